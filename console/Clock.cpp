@@ -1,0 +1,113 @@
+#include "console/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "console/FatalError.h"
+#include "console/MonotonicClock.h"
+#include "console/ServiceCall.h"
+
+namespace {
+constexpr std::int64_t NsPerSecond = 1'000'000'000;
+constexpr std::int64_t HalfSecondNs = NsPerSecond / 2;
+constexpr int SecondsPerMinute = 60;
+constexpr int MinutesPerHour = 60;
+constexpr int HoursPerDay = 24;
+constexpr std::int64_t SecondsPerHour = SecondsPerMinute * MinutesPerHour;
+constexpr std::int64_t DayNs = HoursPerDay * SecondsPerHour * NsPerSecond;
+
+constexpr int FieldCount = 3;  // hours, minutes, seconds
+constexpr int FieldLimits[FieldCount] = {HoursPerDay - 1, MinutesPerHour - 1, SecondsPerMinute - 1};
+constexpr int DigitBase = 10;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSeparator(char c) { return c == ':' || c == '.'; }
+int digitValue(char c) { return c - '0'; }
+
+std::int64_t floorMod(std::int64_t value, std::int64_t modulus) {
+    const std::int64_t rest = value % modulus;
+    return rest < 0 ? rest + modulus : rest;
+}
+
+[[noreturn]] void refuse() { FatalError::raise(ErrorCode::IllegalFunctionCall); }
+
+// The host's local time of day now, in nanoseconds since its midnight: where the count starts
+// until the game first sets a time.
+std::int64_t hostTimeOfDayNs() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    const std::int64_t fractionNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - wholeSeconds).count();
+    const std::time_t seconds = static_cast<std::time_t>(wholeSeconds.count());
+    // The program has one thread, so the shared result of localtime is safe to read.
+    const std::tm* local = std::localtime(&seconds);
+    if (local == nullptr) return floorMod(sinceEpoch.count(), DayNs);
+    const std::int64_t secondOfDay =
+        local->tm_hour * SecondsPerHour + local->tm_min * SecondsPerMinute + local->tm_sec;
+    // A leap second (tm_sec 60) is folded into the day like any other second past its end.
+    return floorMod(secondOfDay * NsPerSecond + fractionNs, DayNs);
+}
+
+void appendTwoDigits(std::string& out, std::int64_t value) {
+    out += static_cast<char>('0' + value / DigitBase % DigitBase);
+    out += static_cast<char>('0' + value % DigitBase);
+}
+}  // namespace
+
+Clock::Clock(const MonotonicClock& monotonic)
+    : monotonic_(monotonic), setAtNs_(monotonic.nowNs()), dayOffsetNs_(hostTimeOfDayNs()) {}
+
+void Clock::setTime(std::string_view text) {
+    CONSOLE_SERVICE;
+    if (text.empty()) refuse();
+
+    int fields[FieldCount] = {};
+    std::size_t at = 0;
+    for (int field = 0; field < FieldCount; ++field) {
+        if (field > 0 && at < text.size()) {
+            if (!isSeparator(text[at])) refuse();
+            ++at;
+        }
+        // A field at the end of the text is 0.
+        if (at == text.size()) continue;
+        if (!isDigit(text[at])) refuse();
+        const int first = digitValue(text[at++]);
+        if (at == text.size()) {
+            // The text ends behind the first digit: the missing second digit counts as 0.
+            fields[field] = first * DigitBase;
+        } else if (isDigit(text[at])) {
+            fields[field] = first * DigitBase + digitValue(text[at++]);
+        } else {
+            fields[field] = first;
+        }
+    }
+    for (int field = 0; field < FieldCount; ++field) {
+        if (fields[field] > FieldLimits[field]) refuse();
+    }
+
+    dayOffsetNs_ =
+        ((fields[0] * MinutesPerHour + fields[1]) * SecondsPerMinute + fields[2]) * NsPerSecond;
+    setAtNs_ = monotonic_.nowNs();
+}
+
+std::string Clock::timeString() const {
+    const std::int64_t timeOfDayNs = floorMod(dayOffsetNs_ + monotonic_.nowNs() - setAtNs_, DayNs);
+    // Halves up; the hours are not wrapped, so a day's last half second reads 24:00:00.
+    const std::int64_t rounded = (timeOfDayNs + HalfSecondNs) / NsPerSecond;
+    std::string text;
+    appendTwoDigits(text, rounded / SecondsPerHour);
+    text += ':';
+    appendTwoDigits(text, rounded / SecondsPerMinute % MinutesPerHour);
+    text += ':';
+    appendTwoDigits(text, rounded % SecondsPerMinute);
+    return text;
+}
+
+std::int64_t Clock::nextChangeNs() const {
+    const std::int64_t nowNs = monotonic_.nowNs();
+    const std::int64_t timeOfDayNs = floorMod(dayOffsetNs_ + nowNs - setAtNs_, DayNs);
+    // In the last half second of the day the next text is the wrap from 24:00:00 to 00:00:00.
+    if (timeOfDayNs >= DayNs - HalfSecondNs) return nowNs + (DayNs - timeOfDayNs);
+    const std::int64_t phaseNs = (timeOfDayNs + HalfSecondNs) % NsPerSecond;
+    return nowNs + (NsPerSecond - phaseNs);
+}

@@ -1,0 +1,67 @@
+#include "console/FatalError.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "console/ErrorMessageTable.h"
+#include "console/ServiceCall.h"
+
+namespace {
+constexpr char LineEnd = '\r';
+
+// Before a console is started there is no screen: the report goes to the standard error.
+void endWithoutConsole(const FatalReport& report) {
+    std::string text = report.text();
+    for (char& c : text) {
+        if (c == LineEnd) c = '\n';
+    }
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    _exit(0);
+}
+
+FatalError::Ending ending = &endWithoutConsole;
+
+void appendHex16(std::string& out, std::uint16_t value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out += Digits[(value >> shift) & 0xF];
+}
+}  // namespace
+
+std::string FatalReport::text() const {
+    std::string out(1, LineEnd);
+    if (isBreak) {
+        out += "*Break*";
+        out += LineEnd;
+        return out;
+    }
+    out += ErrorMessageTable::messageFor(code);
+    out += " at address ";
+    appendHex16(out, static_cast<std::uint16_t>(position >> 16));
+    out += ':';
+    appendHex16(out, static_cast<std::uint16_t>(position & 0xFFFF));
+    out += LineEnd;
+    out += LineEnd;
+    return out;
+}
+
+void FatalError::raise(ErrorCode code) { raiseAt(code, ServiceCall::position()); }
+
+void FatalError::raiseAt(ErrorCode code, std::uint32_t position) {
+    end(FatalReport{code, position, false});
+}
+
+void FatalError::raiseBreak() { end(FatalReport{ErrorCode::UnprintableError, 0, true}); }
+
+FatalError::Ending FatalError::setEnding(Ending newEnding) {
+    Ending previous = ending;
+    ending = newEnding;
+    return previous;
+}
+
+void FatalError::end(const FatalReport& report) {
+    ending(report);
+    // An ending that returns has failed its contract; never go back into the failed service.
+    std::fflush(nullptr);
+    _exit(0);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The process services of the real host: the exit with a status, the replacement of this program by
+// another in the same process (execve), and this program's own command-line arguments, read once
+// from the system at construction since the program's entry passes none on.
+#include <string>
+#include <vector>
+
+#include "console/ProcessHost.h"
+
+class HostProcess final : public ProcessHost {
+  public:
+    HostProcess();
+
+    // Flushes the standard streams and leaves the program through the normal exit.
+    [[noreturn]] void exit(int status) override;
+    // Runs path with this program's arguments after it (argv[0] is path) and the environment with
+    // the given NAME=value entries put in place of any of the same name; returns only if that
+    // failed.
+    void replaceWith(const std::string& path, const std::vector<std::string>& environment) override;
+    const std::vector<std::string>& arguments() const override { return arguments_; }
+
+  private:
+    std::vector<std::string> arguments_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The terminal backend over termios: the controlling terminal in program mode, bytes out, the
+// window's size, and input waits that a signal can cut short. It owns SIGWINCH, SIGTSTP and SIGCONT
+// (redraw on resize, terminal given back while suspended); the other signals are HostSignals'.
+// Only one lives at a time: its state sits in plain globals so that signal handlers can reach it.
+#include "console/Terminal.h"
+
+class MonotonicClock;
+
+class HostTerminal final : public Terminal {
+  public:
+    // Uses standard input and output when both are a terminal, else /dev/tty; with neither, it
+    // reads standard input and writes standard output and has no modes to set.
+    explicit HostTerminal(const MonotonicClock& clock);
+    // Uses this open terminal for input and output (not closed here).
+    HostTerminal(const MonotonicClock& clock, int terminalFd);
+    // Restores the terminal and puts back the signal dispositions it found.
+    ~HostTerminal() override;
+    HostTerminal(const HostTerminal&) = delete;
+    HostTerminal& operator=(const HostTerminal&) = delete;
+
+    // Also sends the standard error to /dev/null while it would land on this terminal.
+    void enterProgramMode() override;
+    void restore() override;
+    void write(std::string_view bytes) override;
+    // The window's size; 80 x 25 when the host cannot tell.
+    TerminalSize size() override;
+    bool takeRedrawRequest() override;
+    std::string readInput(std::int64_t deadlineNs) override;
+
+    // True when the output is a terminal whose modes are set.
+    bool isTerminal() const;
+
+    // Cuts short a readInput under way or about to start; async-signal-safe.
+    static void wakeFromSignal() noexcept;
+    // restore() for signal handlers: async-signal-safe and safe to run twice.
+    static void restoreFromSignal() noexcept;
+
+  private:
+    void open(int inFd, int outFd, bool ownsFd);
+
+    const MonotonicClock& clock_;
+};

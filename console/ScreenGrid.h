@@ -1,0 +1,31 @@
+#pragma once
+// The 80x25 grid of cells as plain data: the map the game reads back and the model the display shows.
+#include <array>
+#include <cstdint>
+
+struct Cell {
+    std::uint8_t code = 0x20;
+    std::uint8_t attribute = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+struct ScreenGrid {
+    static constexpr int Rows = 25;
+    static constexpr int Columns = 80;
+    static constexpr std::uint8_t Attribute = 0x07;  // light grey on black, the only attribute written
+
+    std::array<Cell, Rows * Columns> cells{};
+
+    // Row 1..Rows, column 1..Columns; no checks.
+    Cell& at(int row, int column) { return cells[(row - 1) * Columns + (column - 1)]; }
+    const Cell& at(int row, int column) const { return cells[(row - 1) * Columns + (column - 1)]; }
+    bool operator==(const ScreenGrid&) const = default;
+};
+
+// The cursor as the screen keeps it, visible or not.
+struct Cursor {
+    int row = 1;
+    int column = 1;
+    bool visible = false;
+    bool operator==(const Cursor&) const = default;
+};

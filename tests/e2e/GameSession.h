@@ -1,0 +1,28 @@
+#pragma once
+// The end-to-end tests' waits and checks on a game run: each reports, when the screen does not
+// come out as expected, which rows differ and how the terminal looks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/GameFixture.h"
+#include "tests/e2e/HerdModel.h"
+#include "tests/e2e/PtySession.h"
+#include "tests/e2e/ScreenModel.h"
+
+// Waits until the terminal shows the screen (the spans not compared); on failure says which rows
+// differ and how the terminal looks.
+::testing::AssertionResult showsScreen(PtySession& session,
+                                       const std::vector<std::string>& expected,
+                                       const std::vector<CellSpan>& ignored = {},
+                                       std::chrono::milliseconds timeout = PtySession::DefaultTimeout);
+// Waits for the round's playfield as the model has it; the timer's cells must hold a time.
+::testing::AssertionResult showsPlayfield(PtySession& session, const HerdModel& model);
+// True when the timer's cells show mm:ss with this text.
+bool timerReads(const PtySession& session, std::string_view time);
+// Waits for the program to end; success when it ended with status 0.
+::testing::AssertionResult endsWithStatusZero(PtySession& session);
+// Starts the game on the fixture and takes it past the title screen into its first round.
+::testing::AssertionResult startRound(PtySession& session, const TextLinesFixture& texts);

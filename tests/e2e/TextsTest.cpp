@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/e2e/GameSession.h"
+
+namespace {
+constexpr int F1 = 1;
+constexpr int F4 = 4;
+constexpr int F10 = 10;
+
+// The lines as the game reads them: a NUL byte is dropped from its line.
+TextLinesFixture asRead(TextLinesFixture texts) {
+    for (auto& line : texts.lines) std::erase(line, '\0');
+    return texts;
+}
+
+// A text file holding every byte value: the codes shown as glyphs (the escape code among them) on
+// title lines 0 to 4, the codes the character rule acts on between letters on line 5, with a NUL
+// there that the reading drops, CR and LF as every line's end, and the end-of-file mark after the
+// last line. Line 0 opens with a form feed, which clears the still blank screen.
+TextLinesFixture everyByteFixture() {
+    auto texts = TextLinesFixture::standard();
+    const std::string actedOn = std::string("\x07\x08\x09\x0A\x0C\x0D\x1A\x1C\x1D\x00", 10);
+    std::string glyphs = "\x0C";
+    for (int code = 0x01; code < 0x20; ++code) {
+        if (actedOn.find(static_cast<char>(code)) == std::string::npos) glyphs += static_cast<char>(code);
+    }
+    texts.lines[0] = glyphs;
+    for (int line = 1; line <= 4; ++line) {
+        texts.lines[line].clear();
+        for (int code = line * 0x40 - 0x20; code < line * 0x40 + 0x20 && code < 0x100; ++code) {
+            texts.lines[line] += static_cast<char>(code);
+        }
+    }
+    texts.lines[5] = std::string("bell\x07" "bs\x08" "tab\x09" "right\x1C" "left\x1D" "X nul") +
+                     std::string(1, '\0') + "gone";
+    return texts;
+}
+
+// Keys typed before the title screen is drawn are dropped, a space among them; keys other than
+// the space are ignored there; a space then starts the round, with the status lines on rows 22 to
+// 24 and the herder where it starts.
+TEST(TextsTest, TitleScreenDropsEarlyKeysAndASpaceStartsTheRound) {
+    ScratchDir dir;
+    const auto texts = TextLinesFixture::standard();
+    dir.write("elephant.led", texts.fileBytes());
+    PtySession game(gameOptions(dir));
+    game.write(std::string(" x ") + std::string(PtySession::Left) +
+               std::string(PtySession::functionKey(F4)) + " ");
+
+    // A space kept from before would start the round before the title is ever shown.
+    ASSERT_TRUE(showsScreen(game, titleScreen(texts)));
+    EXPECT_FALSE(game.cursor().visible);
+    game.write(std::string("a\r") + std::string(PtySession::functionKey(F1)) +
+               std::string(PtySession::functionKey(F10)) + std::string(PtySession::Left));
+    game.write(" ");
+    ASSERT_TRUE(showsPlayfield(game, HerdModel(texts.statusLines())));
+    for (int status = 0; status < 3; ++status) {
+        const auto& line = texts.lines[TextLinesFixture::FirstStatus + status];
+        EXPECT_EQ(game.rowCodes(22 + status).substr(0, line.size()), line);
+    }
+}
+
+// Without the text file the start-up ends with the report "File not found at address" and a
+// position on row 2, rows 1 and 3 empty, the cursor visible on row 4, and the exit status 0.
+TEST(TextsTest, MissingTextFileIsReportedOnRowTwo) {
+    ScratchDir dir;
+    PtySession game(gameOptions(dir));
+    ASSERT_TRUE(endsWithStatusZero(game));
+    const std::regex report("File not found at address [0-9A-F]{4}:[0-9A-F]{4} *");
+    EXPECT_TRUE(std::regex_match(game.rowCodes(2), report)) << game.dump();
+    EXPECT_EQ(game.rowCodes(1), std::string(80, ' '));
+    EXPECT_EQ(game.rowCodes(3), std::string(80, ' '));
+    EXPECT_EQ(game.cursor().row, 4);
+    EXPECT_EQ(game.cursor().column, 1);
+    EXPECT_TRUE(game.cursor().visible);
+    EXPECT_EQ(PtySession::modeDifference(game.modesBefore(), game.modes()), "");
+}
+
+// Every byte value of the text file reaches the screen as the character rule makes it, each code
+// as its glyph, while no control code of the file reaches the terminal.
+TEST(TextsTest, EveryByteOfTheFileShowsAsItsGlyph) {
+    ScratchDir dir;
+    const auto texts = everyByteFixture();
+    dir.write("elephant.led", texts.fileBytes() + "\x1A" "after the end of the file");
+    PtySession game(gameOptions(dir));
+
+    const auto expected = titleScreen(asRead(texts));
+    ASSERT_TRUE(showsScreen(game, expected));
+    EXPECT_EQ(game.rowCodes(1).substr(0, texts.lines[0].size() - 1), texts.lines[0].substr(1));
+    EXPECT_NE(game.rowCodes(1).find('\x1B'), std::string::npos);
+    EXPECT_TRUE(game.audit().faults().empty()) << game.audit().faults().front();
+    EXPECT_EQ(game.bells(), 0);
+    EXPECT_FALSE(game.usedAlternateScreen());
+}
+}  // namespace
