@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -43,7 +44,7 @@ struct Event {
 // Stands between the output and the player and notes every entry start and the end, on the tick's
 // thread, into a fixed array.
 class Probe final : public ToneSource {
-public:
+  public:
     Probe(MusicPlayer& player, const SdlToneOutput& output, const MonotonicClock& clock)
         : player_(player), output_(output), clock_(clock) {}
 
@@ -52,21 +53,26 @@ public:
         player_.onTick();
         const MusicPlayer::Status after = player_.status();
         const bool started = after.sounding && after.remaining + 1 != before;
-        if ((started || !after.sounding) && count_ < MaxEvents) {
-            events_[count_++] = {output_.tickTimeNs(), clock_.nowNs()};
+        const std::size_t count = count_.load(std::memory_order_relaxed);
+        if ((started || !after.sounding) && count < MaxEvents) {
+            events_[count] = {output_.tickTimeNs(), clock_.nowNs()};
+            count_.store(count + 1, std::memory_order_release);
         }
     }
     ToneState toneState() const noexcept override { return player_.toneState(); }
 
-    std::vector<Event> events() const { return {events_.begin(), events_.begin() + count_}; }
-    void clear() { count_ = 0; }
+    std::size_t count() const { return count_.load(std::memory_order_acquire); }
+    std::vector<Event> events() const {
+        return {events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count())};
+    }
+    void clear() { count_.store(0, std::memory_order_release); }
 
-private:
+  private:
     MusicPlayer& player_;
     const SdlToneOutput& output_;
     const MonotonicClock& clock_;
     std::array<Event, MaxEvents> events_{};
-    std::size_t count_ = 0;
+    std::atomic<std::size_t> count_{0};
 };
 
 double cpuSeconds() {
@@ -117,19 +123,22 @@ int main(int argc, char** argv) {
     const double cpuBefore = cpuSeconds();
     const std::int64_t startNs = clock.nowNs();
     tunes.play();
+    const std::vector<std::uint16_t> durations = tuneDurations();
     waitUntilIdle(player);
+    // The end's event is noted just after the tick that made the player idle.
+    while (probe.count() < durations.size()) std::this_thread::yield();
     const std::int64_t idleSeenNs = clock.nowNs();
     const double cpuUsed = cpuSeconds() - cpuBefore;
     const std::vector<Event> events = probe.events();
 
     // Each event is due when the entries before it have lasted their durations since the call.
-    const std::vector<std::uint16_t> durations = tuneDurations();
     double worstStartMs = 0.0;
     double worstLeadMs = 0.0;
     std::uint64_t ticks = 0;
     for (std::size_t i = 0; i < events.size() && i < durations.size(); ++i) {
         ticks += durations[i];
-        const double due = static_cast<double>(startNs) + static_cast<double>(ticks) * NsPerFastTick;
+        const double due =
+            static_cast<double>(startNs) + static_cast<double>(ticks) * NsPerFastTick;
         worstStartMs = std::max(worstStartMs, std::fabs(events[i].sampleNs - due) / 1e6);
         worstLeadMs = std::max(worstLeadMs, (due - events[i].deliveredNs) / 1e6);
     }
@@ -145,8 +154,8 @@ int main(int argc, char** argv) {
     std::printf("worst note start   %.3f ms\n", worstStartMs);
     std::printf("state lead         %.3f ms at most (ticks delivered ahead of their samples)\n",
                 worstLeadMs);
-    std::printf("cpu                %.3f %% of one core over %.2f s\n", 100.0 * cpuUsed / wallSeconds,
-                wallSeconds);
+    std::printf("cpu                %.3f %% of one core over %.2f s\n",
+                100.0 * cpuUsed / wallSeconds, wallSeconds);
     std::printf("underruns          %llu\n",
                 static_cast<unsigned long long>(output.underruns() - underrunsBefore));
     output.connect(&player);

@@ -168,7 +168,8 @@ ToneState MusicPlayer::toneState() const noexcept {
 
 MusicPlayer::Status MusicPlayer::status() const noexcept {
     const State s = State::unpack(state_.load(std::memory_order_acquire));
-    return Status{s.sounding, s.remaining, s.divisor, s.fill.count, s.fill.background, s.keepSounding};
+    return Status{s.sounding,   s.remaining,       s.divisor,
+                  s.fill.count, s.fill.background, s.keepSounding};
 }
 
 std::uint16_t MusicPlayer::divisorFor(std::uint16_t frequency) {

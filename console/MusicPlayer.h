@@ -1,8 +1,8 @@
 #pragma once
 // The music-string player: reads the note notation, keeps its settings from call to call, and puts
 // each tone or silence as an entry into the note queue that the fast tick plays off. The player's
-// whole state lives in one atomic word, so the program's thread and the tick's thread (the output's)
-// share it without locks; the host sound and the tick's timing are the ToneOutput's.
+// whole state lives in one atomic word, so the program's thread and the tick's thread (the
+// output's) share it without locks; the host sound and the tick's timing are the ToneOutput's.
 #include <atomic>
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,7 @@ class BreakMark;
 class Presentation;
 
 class MusicPlayer final : public ToneSource, public ToneSink {
-public:
+  public:
     // Idle, with the settings of start-up; connects itself to the output.
     MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation);
     ~MusicPlayer() override;
@@ -26,12 +26,13 @@ public:
     // entry has begun to sound (foreground). Every error is "Illegal function call", the commands
     // before it keeping their effect; a pending break ends in the break report.
     void play(std::string_view musicString);
-    // Queues one entry (frequency 0 is a silence, else 19 Hz or more; duration 1..65,535 fast ticks,
-    // else "Illegal function call") under the current mode, waiting for its turn (foreground) or for
-    // room (background); a break pending when it is queued ends in the break report.
+    // Queues one entry (frequency 0 is a silence, else 19 Hz or more; duration 1..65,535 fast
+    // ticks, else "Illegal function call") under the current mode, waiting for its turn
+    // (foreground) or for room (background); a break pending when it is queued ends in the break
+    // report.
     void queueTone(std::uint16_t frequency, std::uint16_t duration) override;
-    // Silences at once: the sounding entry cut off, the queue emptied and the background queue given
-    // back, the tick stopped. Async-signal-safe when the output's toneChanged is.
+    // Silences at once: the sounding entry cut off, the queue emptied and the background queue
+    // given back, the tick stopped. Async-signal-safe when the output's toneChanged is.
     void stop() noexcept;
     // The fast tick: one step down of the sounding entry, at most one entry taken, the stop at the
     // end of the queue. Called by the output's tick thread only; never waits.
@@ -53,7 +54,7 @@ public:
     // The tone generator's divisor for a frequency (0 a silence).
     static std::uint16_t divisorFor(std::uint16_t frequency);
 
-private:
+  private:
     template <typename Done>
     void waitUntil(Done done, bool testBreak);
     void waitForTurn();

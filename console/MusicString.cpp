@@ -53,7 +53,7 @@ bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Reader {
-public:
+  public:
     Reader(std::string_view text, MusicSettings& settings, ToneSink& sink)
         : text_(text), settings_(settings), sink_(sink) {}
 
@@ -61,10 +61,11 @@ public:
         while (std::optional<char> c = take()) command(*c);
     }
 
-private:
+  private:
     // The next character that counts, upper-cased, without taking it; none at the end.
     std::optional<char> peek() {
-        while (position_ < text_.size() && (text_[position_] == Space || text_[position_] == Semicolon))
+        while (position_ < text_.size() &&
+               (text_[position_] == Space || text_[position_] == Semicolon))
             ++position_;
         if (position_ == text_.size()) return std::nullopt;
         auto code = static_cast<std::uint8_t>(text_[position_]);
@@ -80,17 +81,31 @@ private:
 
     void command(char c) {
         switch (c) {
-            case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'E':
+            case 'F':
+            case 'G':
                 return note(c);
-            case 'N': return numberedNote();
-            case 'O': settings_.octave = static_cast<std::uint8_t>(number(0, TopOctave)); return;
+            case 'N':
+                return numberedNote();
+            case 'O':
+                settings_.octave = static_cast<std::uint8_t>(number(0, TopOctave));
+                return;
             case 'L':
                 settings_.defaultLength = static_cast<std::uint8_t>(number(MinLength, MaxLength));
                 return;
-            case 'T': settings_.tempo = static_cast<std::uint8_t>(number(MinTempo, MaxTempo)); return;
-            case 'P': return pause();
-            case 'M': return mode();
-            default: illegal();
+            case 'T':
+                settings_.tempo = static_cast<std::uint8_t>(number(MinTempo, MaxTempo));
+                return;
+            case 'P':
+                return pause();
+            case 'M':
+                return mode();
+            default:
+                illegal();
         }
     }
 
@@ -147,7 +162,8 @@ private:
         const std::uint32_t d = withDots(duration(settings_.defaultLength));
         if (n == 0) return silence(d);
         const auto index = static_cast<unsigned>(n - 1);
-        sound(MusicString::frequencyOf(index / SemitonesPerOctave, index % SemitonesPerOctave + 1), d);
+        sound(MusicString::frequencyOf(index / SemitonesPerOctave, index % SemitonesPerOctave + 1),
+              d);
     }
 
     void pause() {
@@ -160,12 +176,23 @@ private:
         std::optional<char> c = take();
         if (!c) illegal();
         switch (*c) {
-            case 'L': settings_.articulation = Articulation::Legato; return;
-            case 'S': settings_.articulation = Articulation::Staccato; return;
-            case 'N': settings_.articulation = Articulation::Normal; return;
-            case 'F': settings_.background = false; return;
-            case 'B': settings_.background = true; return;
-            default: illegal();
+            case 'L':
+                settings_.articulation = Articulation::Legato;
+                return;
+            case 'S':
+                settings_.articulation = Articulation::Staccato;
+                return;
+            case 'N':
+                settings_.articulation = Articulation::Normal;
+                return;
+            case 'F':
+                settings_.background = false;
+                return;
+            case 'B':
+                settings_.background = true;
+                return;
+            default:
+                illegal();
         }
     }
 

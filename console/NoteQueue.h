@@ -1,8 +1,8 @@
 #pragma once
-// The note queue's ring of entries. Its fill (read position, count, which queue is current) is a small
-// value that the music player keeps inside its one atomic state word, so that appending or taking an
-// entry and changing the player's state are one indivisible step; the ring only holds the entries.
-// The built-in queue is the same ring limited to one entry.
+// The note queue's ring of entries. Its fill (read position, count, which queue is current) is a
+// small value that the music player keeps inside its one atomic state word, so that appending or
+// taking an entry and changing the player's state are one indivisible step; the ring only holds the
+// entries. The built-in queue is the same ring limited to one entry.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,21 +16,23 @@ struct NoteEntry {
 };
 
 class NoteQueue {
-public:
+  public:
     static constexpr unsigned BuiltInCapacity = 1;
     static constexpr unsigned BackgroundCapacity = 256;
 
     struct Fill {
-        std::uint8_t read = 0;     // ring position of the oldest entry held
-        std::uint16_t count = 0;   // entries held, 0..BackgroundCapacity
-        bool background = false;   // the background queue is current, else the built-in one
+        std::uint8_t read = 0;    // ring position of the oldest entry held
+        std::uint16_t count = 0;  // entries held, 0..BackgroundCapacity
+        bool background = false;  // the background queue is current, else the built-in one
     };
 
-    static unsigned capacity(Fill fill) { return fill.background ? BackgroundCapacity : BuiltInCapacity; }
+    static unsigned capacity(Fill fill) {
+        return fill.background ? BackgroundCapacity : BuiltInCapacity;
+    }
     static bool full(Fill fill) { return fill.count >= capacity(fill); }
 
-    // Stores the entry behind the last one held and returns the fill that holds it; the entry counts
-    // only once that fill is published. The fill must not be full.
+    // Stores the entry behind the last one held and returns the fill that holds it; the entry
+    // counts only once that fill is published. The fill must not be full.
     Fill append(Fill fill, NoteEntry entry);
     // The oldest entry held; the fill must hold one.
     NoteEntry front(Fill fill) const;
@@ -39,7 +41,7 @@ public:
     // Nothing held and the built-in queue current (the background queue given back).
     static Fill idle(Fill fill);
 
-private:
+  private:
     // Each slot is read by the tick's thread while the program's thread may write the next one.
     std::array<std::atomic<std::uint32_t>, BackgroundCapacity> slots_{};
 };

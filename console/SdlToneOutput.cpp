@@ -97,7 +97,8 @@ struct SdlToneOutput::Impl {
         if (!startKnown.load(std::memory_order_acquire)) return {};
         const std::uint64_t packed = lastStart.load(std::memory_order_acquire);
         const auto serial = static_cast<std::uint8_t>(packed >> StartSerialShift);
-        const auto ns = static_cast<std::int64_t>(packed & ((std::uint64_t{1} << StartSerialShift) - 1));
+        const auto ns =
+            static_cast<std::int64_t>(packed & ((std::uint64_t{1} << StartSerialShift) - 1));
         return ToneRenderer::StartMark{true, serial, ns};
     }
 
@@ -122,7 +123,8 @@ struct SdlToneOutput::Impl {
             const std::uint64_t underrunsBefore = target.underruns();
             ticking.store(&target, std::memory_order_relaxed);
             target.render(*current, out, count, clock.nowNs(), startMark());
-            if (target.underruns() != underrunsBefore) underruns.fetch_add(1, std::memory_order_relaxed);
+            if (target.underruns() != underrunsBefore)
+                underruns.fetch_add(1, std::memory_order_relaxed);
             if (target.ticksDelivered() != ticksBefore) noteChange();
             if (!current->toneState().sounding && !idleReported.exchange(true)) wakeControl();
         }
@@ -257,13 +259,16 @@ struct SdlToneOutput::Impl {
         }
         close();
         if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Nothing else of SDL is in use: this frees its hints and device lists too.
+        SDL_Quit();
     }
 
     // No driver opened at all: the ticks come from the monotonic clock, rendered into nothing.
     void tickWithoutDevice() {
         if (!fallback) {
             fallback.emplace(FallbackTickerRate, ToneRenderer::Pace::Clock);
-            fallbackBuffer.assign(FallbackTickerRate * FallbackTickerPeriodNs / 1'000'000'000, 0.0f);
+            fallbackBuffer.assign(FallbackTickerRate * FallbackTickerPeriodNs / 1'000'000'000,
+                                  0.0f);
         }
         renderFrom(*fallback, fallbackBuffer.data(), fallbackBuffer.size());
     }

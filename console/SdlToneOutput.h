@@ -1,9 +1,9 @@
 #pragma once
-// The tone output on the host's sound, through SDL2's audio subsystem alone: a device opened, paused,
-// resumed and closed by a control thread of its own (so the program's thread never waits on the
-// sound system), falling back to SDL's "dummy" driver when no device opens. The device's callback
-// renders the source's tone and delivers its ticks through a ToneRenderer; nothing SDL prints is
-// shown. Which tone to play is the source's.
+// The tone output on the host's sound, through SDL2's audio subsystem alone: a device opened,
+// paused, resumed and closed by a control thread of its own (so the program's thread never waits on
+// the sound system), falling back to SDL's "dummy" driver when no device opens. The device's
+// callback renders the source's tone and delivers its ticks through a ToneRenderer; nothing SDL
+// prints is shown. Which tone to play is the source's.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@
 class MonotonicClock;
 
 class SdlToneOutput final : public ToneOutput {
-public:
+  public:
     // Starts the control thread; the device is opened there when the source first sounds.
     explicit SdlToneOutput(const MonotonicClock& clock);
     ~SdlToneOutput() override;
@@ -34,6 +34,6 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };

@@ -12,7 +12,7 @@
 #include "console/ToneOutput.h"
 
 class SilentToneOutput final : public ToneOutput {
-public:
+  public:
     enum class Waits { DeliverTick, Block };
 
     struct Change {
@@ -39,7 +39,7 @@ public:
     // Runs instead of what a wait would do (nullptr puts the chosen behaviour back).
     void setWaitHook(std::function<void()> hook);
 
-private:
+  private:
     void record(ToneSource& source);
 
     const Waits waitsMode_;

@@ -3,8 +3,8 @@
 #include "console/ToneOutput.h"
 
 namespace {
-// The correction that turns the naive step at phase 0 into a band-limited one, for a wave that moves
-// `step` periods a sample.
+// The correction that turns the naive step at phase 0 into a band-limited one, for a wave that
+// moves `step` periods a sample.
 double polyBlep(double phase, double step) {
     if (phase < step) {
         const double x = phase / step;
@@ -25,9 +25,11 @@ void SquareWave::setDivisor(std::uint16_t divisor) {
     const bool wasAudible = audible();
     divisor_ = divisor;
     // Audible while below half the sample rate: TimerClockHz / divisor < sampleRate / 2.
-    const bool carried = divisor > SilenceDivisor &&
-                         2ull * TimerClockHz < std::uint64_t{divisor} * sampleRate_;
-    step_ = carried ? static_cast<double>(TimerClockHz) / (static_cast<double>(divisor) * sampleRate_) : 0.0;
+    const bool carried =
+        divisor > SilenceDivisor && 2ull * TimerClockHz < std::uint64_t{divisor} * sampleRate_;
+    step_ = carried
+                ? static_cast<double>(TimerClockHz) / (static_cast<double>(divisor) * sampleRate_)
+                : 0.0;
     if (!wasAudible) phase_ = 0.0;
 }
 

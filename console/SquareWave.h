@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class SquareWave {
-public:
+  public:
     static constexpr float Level = 0.25f;
 
     explicit SquareWave(std::uint32_t sampleRate);
@@ -19,7 +19,7 @@ public:
     bool audible() const { return step_ > 0.0; }
     void render(float* out, std::size_t count);
 
-private:
+  private:
     std::uint32_t sampleRate_;
     std::uint16_t divisor_ = 0;
     double step_ = 0.0;   // periods per sample; 0 when silent

@@ -37,10 +37,11 @@ std::optional<KeyPair> TerminalKeySource::nextPair() {
     if (const std::optional<std::int64_t> escape = decoder_->deadlineNs()) {
         deadline = std::min(deadline, *escape);
     }
+    // A key that arrives during the wait is left for the next poll: this poll had found none, and
+    // a drain that polls until nothing is waiting must see that answer.
     const std::string bytes = terminal_.readInput(deadline);
-    now = monotonic_.nowNs();
-    decoder_->feed(bytes, now);
-    return decoder_->next(now);
+    decoder_->feed(bytes, monotonic_.nowNs());
+    return std::nullopt;
 }
 
 std::int64_t TerminalKeySource::nextFrameNs(std::int64_t nowNs) const {

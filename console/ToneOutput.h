@@ -26,7 +26,7 @@ struct ToneState {
 // The player as an output sees it. Both operations are called from the output's tick thread and
 // touch only atomics.
 class ToneSource {
-public:
+  public:
     virtual ~ToneSource() = default;
     // One fast tick.
     virtual void onTick() noexcept = 0;
@@ -34,13 +34,13 @@ public:
 };
 
 class ToneOutput {
-public:
+  public:
     virtual ~ToneOutput() = default;
     // Connects the source to sound and tick (nullptr disconnects); once it returns, no tick of an
     // earlier source is under way. Program's thread.
     virtual void connect(ToneSource* source) = 0;
-    // The source's state changed outside its tick (a start or a stop). Any thread; async-signal-safe
-    // in the host output.
+    // The source's state changed outside its tick (a start or a stop). Any thread;
+    // async-signal-safe in the host output.
     virtual void toneChanged() noexcept = 0;
     // Steps whenever a tick has been delivered or toneChanged was called.
     virtual std::uint32_t changeCount() const noexcept = 0;

@@ -35,9 +35,12 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
 
     std::size_t done = 0;
     while (done < count) {
-        while (ticking_ && sampleOfNextTick() <= sample_) deliverTick(source, lastStart, timeOf(sample_));
+        while (ticking_ && sampleOfNextTick() <= sample_)
+            deliverTick(source, lastStart, timeOf(sample_));
         std::size_t run = count - done;
-        if (ticking_) run = static_cast<std::size_t>(std::min<std::uint64_t>(run, sampleOfNextTick() - sample_));
+        if (ticking_)
+            run = static_cast<std::size_t>(
+                std::min<std::uint64_t>(run, sampleOfNextTick() - sample_));
         wave_.render(out + done, run);
         done += run;
         sample_ += run;
@@ -81,7 +84,8 @@ std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
 }
 
 std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {
-    return pinClock_ + static_cast<std::int64_t>((sample - pinSample_) * TimerClockHz / sampleRate_);
+    return pinClock_ +
+           static_cast<std::int64_t>((sample - pinSample_) * TimerClockHz / sampleRate_);
 }
 
 // The first sample whose timer clock has reached the next tick's.

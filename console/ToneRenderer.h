@@ -1,9 +1,10 @@
 #pragma once
 // Turns a tone source into a stream of samples: sounds the source's tone through a SquareWave and
 // delivers its fast ticks at the samples where they fall. Tick k of a start falls at timer clock
-// TimerClocksPerFastTick × k after that start; sample n of the stream at timer clock n × TimerClockHz
-// / sampleRate, counted from where the stream was last pinned to the monotonic clock, all in whole
-// timer clocks. Pure: the host output feeds it buffers and the time they are handed over.
+// TimerClocksPerFastTick × k after that start; sample n of the stream at timer clock n ×
+// TimerClockHz / sampleRate, counted from where the stream was last pinned to the monotonic clock,
+// all in whole timer clocks. Pure: the host output feeds it buffers and the time they are handed
+// over.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,10 +12,11 @@
 #include "console/ToneOutput.h"
 
 class ToneRenderer {
-public:
+  public:
     // Device: the stream's samples are the clock; it is pinned to the monotonic clock at each start
-    // and when it has fallen StallLimitNs behind. Clock: the stream has no clock of its own (a device
-    // paced by sleeps) and is pinned at every buffer, so the ticks keep the monotonic clock's time.
+    // and when it has fallen StallLimitNs behind. Clock: the stream has no clock of its own (a
+    // device paced by sleeps) and is pinned at every buffer, so the ticks keep the monotonic
+    // clock's time.
     enum class Pace { Device, Clock };
     static constexpr std::int64_t StallLimitNs = 200'000'000;
 
@@ -27,8 +29,8 @@ public:
 
     ToneRenderer(std::uint32_t sampleRate, Pace pace);
 
-    // Fills `count` samples, the first of them handed over at monotonic `nowNs`, calling the source's
-    // onTick at the sample of each tick that falls in the buffer.
+    // Fills `count` samples, the first of them handed over at monotonic `nowNs`, calling the
+    // source's onTick at the sample of each tick that falls in the buffer.
     void render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs,
                 StartMark lastStart);
 
@@ -41,7 +43,7 @@ public:
     std::uint64_t underruns() const { return underruns_; }
     std::uint32_t sampleRate() const { return sampleRate_; }
 
-private:
+  private:
     void anchor(ToneState state, StartMark lastStart, std::int64_t ns);
     void pin(std::int64_t ns);
     void deliverTick(ToneSource& source, StartMark lastStart, std::int64_t ns);

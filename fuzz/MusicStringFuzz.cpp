@@ -43,7 +43,7 @@ void require(bool holds) {
 void toss(const FatalReport& report) { throw report; }
 
 class CheckingSink final : public ToneSink {
-public:
+  public:
     void queueTone(std::uint16_t frequency, std::uint16_t duration) override {
         require(duration >= 1);
         require(allowedDivisors().count(MusicPlayer::divisorFor(frequency)) == 1);

@@ -40,8 +40,7 @@ Game::Game(Console& console)
 void Game::start() {
     prepare();
     screens_.showTitle();
-    // Each dispatch that returns is followed by a round start; the program ends
-    // inside dispatch.
+    // Each dispatch that returns is followed by a round start; the program ends inside dispatch.
     for (;;) dispatch(playRound());
 }
 

@@ -34,8 +34,7 @@ void Screens::showTitle() {
     const std::string_view prompt = texts_.line(TextLines::TitlePrompt);
     screen_.tab(centredColumn(prompt.size()));
     screen_.print(prompt, false);
-    // Keys typed before the screen stood are dropped; only a space typed
-    // afterwards counts.
+    // Keys typed before the screen stood are dropped; only a space typed afterwards counts.
     while (!keyboard_.poll().empty()) {
     }
     while (keyboard_.poll() != StartKey) {

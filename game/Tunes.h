@@ -6,7 +6,7 @@
 class MusicPlayer;
 
 class Tunes {
-public:
+  public:
     static constexpr std::string_view FirstTune = "MBMLT80O0L4GCO1L8CCO0BAL4BO1L8CL4D";
     static constexpr std::string_view SecondTune = "MBMLT80O0L8Gl4CO1L8CCO0BAL4BO1L8CL4D";
 
@@ -15,6 +15,6 @@ public:
     // Queues both tunes behind whatever still plays and returns at once.
     void play();
 
-private:
+  private:
     MusicPlayer& music_;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 class CountingPresentation final : public Presentation {
-public:
+  public:
     bool present() override {
         ++count;
         return false;
@@ -23,8 +23,12 @@ public:
 
 using Change = SilentToneOutput::Change;
 
-ToneState tone(std::uint16_t divisor, std::uint8_t serial) { return ToneState{true, divisor, serial}; }
-ToneState silent(std::uint16_t divisor, std::uint8_t serial) { return ToneState{false, divisor, serial}; }
+ToneState tone(std::uint16_t divisor, std::uint8_t serial) {
+    return ToneState{true, divisor, serial};
+}
+ToneState silent(std::uint16_t divisor, std::uint8_t serial) {
+    return ToneState{false, divisor, serial};
+}
 
 // Divisors of the frequencies used below.
 constexpr std::uint16_t A440 = 2711;
@@ -32,7 +36,7 @@ constexpr std::uint16_t A880 = 1355;
 constexpr std::uint16_t Bell = 1491;
 
 class MusicPlayerTest : public ::testing::Test {
-protected:
+  protected:
     // Fills the background queue: one entry sounding for `firstTicks`, 256 waiting behind it.
     void fillBackgroundQueue(std::uint16_t firstTicks) {
         player.play("MB");

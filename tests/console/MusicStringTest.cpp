@@ -20,7 +20,7 @@ struct Tone {
 using Tones = std::vector<Tone>;
 
 class RecordingSink final : public ToneSink {
-public:
+  public:
     void queueTone(std::uint16_t frequency, std::uint16_t duration) override {
         tones.push_back({frequency, duration});
     }
@@ -29,7 +29,7 @@ public:
 
 // Plays each string from the start-up settings.
 class MusicStringTest : public ::testing::Test {
-protected:
+  protected:
     Tones play(const std::string& text) {
         sink.tones.clear();
         settings = MusicSettings{};
@@ -59,9 +59,9 @@ TEST_F(MusicStringTest, BlankAndSettingOnlyStringsQueueNothing) {
     slow.defaultLength = 64;
     slow.articulation = Articulation::Staccato;
     const std::vector<Case> cases = {
-        {"", MusicSettings{}},      {"    ", MusicSettings{}},       {" ; ;;", MusicSettings{}},
-        {"MB", background},         {"mb", background},              {"MBMF", MusicSettings{}},
-        {"t32o0l64ms", slow},       {"T3 2;O 0 L6 4 M S", slow},     {"MBMF  MB", background},
+        {"", MusicSettings{}}, {"    ", MusicSettings{}},   {" ; ;;", MusicSettings{}},
+        {"MB", background},    {"mb", background},          {"MBMF", MusicSettings{}},
+        {"t32o0l64ms", slow},  {"T3 2;O 0 L6 4 M S", slow}, {"MBMF  MB", background},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
@@ -78,17 +78,17 @@ TEST_F(MusicStringTest, NotesSoundTheirTablePitch) {
         std::uint16_t frequency;
     };
     const std::vector<Case> cases = {
-        {"O0C", 65}, {"O2A", 440}, {"C", 1047}, {"O4c", 1047}, {"O6B", 7902}, {"O0G", 98},
-        {"O0A", 110}, {"O0B", 123}, {"O1C", 131}, {"O1D", 147}, {"N1", 65}, {"N84", 7902},
-        {"N34", 440}, {"N49", 1047},
+        {"O0C", 65}, {"O2A", 440},  {"C", 1047},  {"O4c", 1047}, {"O6B", 7902},
+        {"O0G", 98}, {"O0A", 110},  {"O0B", 123}, {"O1C", 131},  {"O1D", 147},
+        {"N1", 65},  {"N84", 7902}, {"N34", 440}, {"N49", 1047},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(play("ML" + c.text), (Tones{{c.frequency, Quarter}}));
     }
     const std::vector<std::pair<std::string, std::string>> sameNotes = {
-        {"D-", "C#"}, {"D-", "C+"}, {"A-", "G#"}, {"E-", "D#"}, {"G-", "F+"}, {"B-", "A#"},
-        {"N13", "O1C"}, {"N2", "O0C#"},
+        {"D-", "C#"}, {"D-", "C+"}, {"A-", "G#"},   {"E-", "D#"},
+        {"G-", "F+"}, {"B-", "A#"}, {"N13", "O1C"}, {"N2", "O0C#"},
     };
     for (const auto& [one, other] : sameNotes) {
         SCOPED_TRACE(one + " and " + other);
@@ -109,17 +109,17 @@ TEST_F(MusicStringTest, DurationsAndArticulation) {
         Tones tones;
     };
     const std::vector<Case> cases = {
-        {"T120L4C", {{1047, 254}, {0, 36}}},          // normal: one tick lost to rounding
-        {"MST120C", {{1047, 218}, {0, 72}}},          // staccato
-        {"MLT80O0L4G", {{98, 436}}},                  // legato: no silence at all
+        {"T120L4C", {{1047, 254}, {0, 36}}},  // normal: one tick lost to rounding
+        {"MST120C", {{1047, 218}, {0, 72}}},  // staccato
+        {"MLT80O0L4G", {{98, 436}}},          // legato: no silence at all
         {"MLT80O0G8", {{98, 218}}},
-        {"MLT255C64", {{1047, 8}}},                   // the shortest note
-        {"MLC0", {{1047, Quarter}}},                  // length 0 is the default length
-        {"MLL8C4", {{1047, Quarter}}},                // a note's own length counts for it alone
-        {"MLC4 8", {{1047, 24}}},                     // digits join across spaces
+        {"MLT255C64", {{1047, 8}}},     // the shortest note
+        {"MLC0", {{1047, Quarter}}},    // length 0 is the default length
+        {"MLL8C4", {{1047, Quarter}}},  // a note's own length counts for it alone
+        {"MLC4 8", {{1047, 24}}},       // digits join across spaces
         {"MLC.", {{1047, 436}}},
         {"MLC. .", {{1047, 654}}},
-        {"MLT32L1C......", {{1047, 49753}}},          // six dots on the longest note
+        {"MLT32L1C......", {{1047, 49753}}},  // six dots on the longest note
         {"N0", {{0, Quarter}}},
         {"MSN0.", {{0, 436}}},
         {"MSP4", {{0, Quarter}}},
@@ -141,7 +141,7 @@ TEST_F(MusicStringTest, NumbersTakeSignsSpacesAndFiveDigits) {
         int octave;
     };
     const std::vector<Case> cases = {
-        {"T1 20", 120, 4},  {"T+200", 200, 4}, {"O--3", 120, 3}, {"T00255", 255, 4},
+        {"T1 20", 120, 4},  {"T+200", 200, 4}, {"O--3", 120, 3},    {"T00255", 255, 4},
         {"T+-+-99", 99, 4}, {"O6", 120, 6},    {"T255   ", 255, 4},
     };
     for (const Case& c : cases) {
@@ -164,12 +164,37 @@ TEST_F(MusicStringTest, ErrorsKeepWhatCameBefore) {
         Tones before;
     };
     const std::vector<Case> cases = {
-        {"C-", {}},  {"F-", {}},  {"E#", {}},  {"E+", {}},  {"B#", {}},  {"B+", {}},
-        {"O7", {}},  {"T31", {}}, {"L0", {}},  {"L65", {}}, {"N85", {}}, {"P65", {}},
-        {"C65", {}}, {"N-1", {}}, {"P0.", {}}, {"T", {}},   {"TC", {}},  {"T+", {}},
-        {"T.", {}},  {"O-", {}},  {"M", {}},   {"MX", {}},  {"H", {}},   {"X", {}},   {"O=", {}},
-        {"T000120", {}},          {"T00120C", {}},          {"T00120.", {}},
-        {"MLT32L1C.......", {}},  {"\xE3", {}},             {std::string(1, '\0'), {}},
+        {"C-", {}},
+        {"F-", {}},
+        {"E#", {}},
+        {"E+", {}},
+        {"B#", {}},
+        {"B+", {}},
+        {"O7", {}},
+        {"T31", {}},
+        {"L0", {}},
+        {"L65", {}},
+        {"N85", {}},
+        {"P65", {}},
+        {"C65", {}},
+        {"N-1", {}},
+        {"P0.", {}},
+        {"T", {}},
+        {"TC", {}},
+        {"T+", {}},
+        {"T.", {}},
+        {"O-", {}},
+        {"M", {}},
+        {"MX", {}},
+        {"H", {}},
+        {"X", {}},
+        {"O=", {}},
+        {"T000120", {}},
+        {"T00120C", {}},
+        {"T00120.", {}},
+        {"MLT32L1C.......", {}},
+        {"\xE3", {}},
+        {std::string(1, '\0'), {}},
         {"MLCD?", {{1047, Quarter}, {1175, Quarter}}},
         {"MLC\xC3", {{1047, Quarter}}},
         {"MLCT999C", {{1047, Quarter}}},

@@ -1,11 +1,10 @@
-#include "console/SquareWave.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "console/SquareWave.h"
 #include "console/ToneOutput.h"
 
 namespace {
@@ -43,8 +42,8 @@ TEST(SquareWaveTest, SoundsTheDivisorsFrequency) {
 // The silence divisor, 0, and every tone at or above half the sample rate give nothing at all.
 TEST(SquareWaveTest, SilenceAndUncarriedTonesAreSilent) {
     // Half of 48,000 Hz lies between the tones of divisors 49 and 50.
-    for (std::uint16_t divisor : {std::uint16_t{0}, SilenceDivisor, std::uint16_t{3},
-                                  std::uint16_t{49}}) {
+    for (std::uint16_t divisor :
+         {std::uint16_t{0}, SilenceDivisor, std::uint16_t{3}, std::uint16_t{49}}) {
         SCOPED_TRACE(divisor);
         SquareWave wave(Rate);
         wave.setDivisor(divisor);

@@ -131,12 +131,14 @@ TEST_F(TerminalKeySourceTest, FrameScheduleIsFixed) {
     }
 }
 
-// A key that arrives during the wait is the answer of that same call.
-TEST_F(TerminalKeySourceTest, KeyArrivingDuringTheWaitIsAnswered) {
+// A key that arrives during the wait is left for the next call, which answers it at once: the call
+// that waited had found nothing, and a drain must see that.
+TEST_F(TerminalKeySourceTest, KeyArrivingDuringTheWaitIsAnsweredNext) {
     onWait = [this](std::int64_t) {
         monotonic.advanceMs(4);
         terminal.queueInput("\x1bOP");
     };
+    EXPECT_EQ(source.nextPair(), std::nullopt);
     EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x3B}));
     EXPECT_EQ(presentation.calls, 1);
 }
@@ -146,8 +148,9 @@ TEST_F(TerminalKeySourceTest, LoneEscapeBoundsTheWait) {
     presentation.changed = false;
     terminal.queueInput("\x1b");
     const std::int64_t escapeAt = monotonic.nowNs();
+    EXPECT_EQ(source.nextPair(), std::nullopt);
     EXPECT_EQ(source.nextPair(), (KeyPair{27, 0x01}));
-    ASSERT_EQ(reads.size(), 2u);
+    ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads[1].deadlineNs, escapeAt + KeyDecoder::EscapeDelayNs);
 }
 
@@ -158,6 +161,7 @@ TEST_F(TerminalKeySourceTest, SequenceCompletedDuringTheWait) {
         monotonic.advanceMs(1);
         terminal.queueInput("21~");
     };
+    EXPECT_EQ(source.nextPair(), std::nullopt);
     EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x44}));
 }
 }  // namespace

@@ -1,9 +1,9 @@
-#include "console/ToneRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "console/ToneRenderer.h"
 
 namespace {
 constexpr std::uint32_t Rate = 48'000;
@@ -13,7 +13,7 @@ constexpr std::int64_t StartNs = 5 * NsPerSecond;
 // A source that sounds one divisor, switches to another after a given tick, goes silent after
 // another, and notes the stream's sample at each tick.
 class ScriptedSource final : public ToneSource {
-public:
+  public:
     explicit ScriptedSource(const ToneRenderer& renderer) : renderer_(renderer) {}
 
     void onTick() noexcept override {
@@ -30,7 +30,7 @@ public:
     std::size_t silentAfter = 0;
     std::vector<std::uint64_t> tickSamples;
 
-private:
+  private:
     const ToneRenderer& renderer_;
 };
 
@@ -78,7 +78,8 @@ TEST(ToneRendererTest, PitchChangesAtTheTicksSample) {
     source.switchAfter = 3;
     source.secondDivisor = 1355;
     source.silentAfter = 6;
-    const std::vector<float> stream = renderBuffers(renderer, source, 4, 160, 160 * NsPerSecond / Rate);
+    const std::vector<float> stream =
+        renderBuffers(renderer, source, 4, 160, 160 * NsPerSecond / Rate);
 
     SquareWave wave(Rate);
     std::vector<float> expected(stream.size());
@@ -146,7 +147,8 @@ TEST(ToneRendererTest, StalledDeviceCatchesUp) {
     const std::size_t before = source.tickSamples.size();
     const std::int64_t stalledNs = StartNs + NsPerSecond;
     renderer.render(source, buffer.data(), buffer.size(), stalledNs, StartedAtStartNs);
-    const std::uint64_t dueByClock = NsPerSecond * TimerClockHz / NsPerSecond / TimerClocksPerFastTick;
+    const std::uint64_t dueByClock =
+        NsPerSecond * TimerClockHz / NsPerSecond / TimerClocksPerFastTick;
     EXPECT_GE(source.tickSamples.size(), dueByClock);
     EXPECT_GT(source.tickSamples.size(), before + 500);
     EXPECT_EQ(renderer.underruns(), 1u);

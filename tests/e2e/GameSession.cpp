@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 namespace {
+constexpr std::chrono::milliseconds SpaceRepeat{250};
+
 bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
 }  // namespace
 
@@ -53,9 +55,38 @@ bool timerReads(const PtySession& session, std::string_view time) {
     return ::testing::AssertionFailure() << "wait status " << *status;
 }
 
+bool isReport(std::string_view row, std::string_view message) {
+    constexpr std::string_view AtAddress = " at address ";
+    constexpr std::size_t HalfDigits = 4;
+    if (!row.starts_with(message)) return false;
+    row.remove_prefix(message.size());
+    if (!row.starts_with(AtAddress)) return false;
+    row.remove_prefix(AtAddress.size());
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (row.size() < 2 * HalfDigits + 1 || row[HalfDigits] != ':') return false;
+    for (std::size_t at = 0; at < 2 * HalfDigits + 1; ++at) {
+        if (at != HalfDigits && !isHex(row[at])) return false;
+    }
+    return true;
+}
+
+int rowStartingWith(const PtySession& session, std::string_view text) {
+    for (int row = 1; row <= session.rows(); ++row) {
+        if (session.rowCodes(row).starts_with(text)) return row;
+    }
+    return 0;
+}
+
 ::testing::AssertionResult startRound(PtySession& session, const TextLinesFixture& texts) {
     auto title = showsScreen(session, titleScreen(texts));
     if (!title) return title;
-    session.write(" ");
-    return showsPlayfield(session, HerdModel(texts.statusLines()));
+    // Another space while the round has begun changes nothing, so the space is sent again until
+    // the round shows: what the title screen does with keys is the title's own tests' concern.
+    const HerdModel round(texts.statusLines());
+    const auto deadline = PtySession::Clock::now() + PtySession::DefaultTimeout;
+    while (PtySession::Clock::now() < deadline) {
+        session.write(" ");
+        if (showsScreen(session, round.screen().shown(), {HerdModel::Timer}, SpaceRepeat)) break;
+    }
+    return showsPlayfield(session, round);
 }

@@ -24,5 +24,10 @@
 bool timerReads(const PtySession& session, std::string_view time);
 // Waits for the program to end; success when it ended with status 0.
 ::testing::AssertionResult endsWithStatusZero(PtySession& session);
+// True when the row begins with the message, " at address " and a position of the form XXXX:XXXX
+// in upper-case hexadecimal digits, as a fatal report writes it.
+bool isReport(std::string_view row, std::string_view message);
+// The first row that begins with the text, or 0.
+int rowStartingWith(const PtySession& session, std::string_view text);
 // Starts the game on the fixture and takes it past the title screen into its first round.
 ::testing::AssertionResult startRound(PtySession& session, const TextLinesFixture& texts);

@@ -2,7 +2,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,14 +42,6 @@ std::vector<std::string> recorded(const ScratchDir& dir, const std::string& key)
 
 bool contains(const std::vector<std::string>& values, const std::string& value) {
     return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-// True when some row of the screen is this text followed by blanks.
-bool showsLine(const PtySession& game, const std::regex& line) {
-    for (int row = 1; row <= game.rows(); ++row) {
-        if (std::regex_match(game.rowCodes(row), line)) return true;
-    }
-    return false;
 }
 
 class HandOverTest : public ::testing::Test {
@@ -110,8 +101,8 @@ TEST_F(HandOverTest, F2WithoutTheLogReportsFileNotFound) {
     game.write(PtySession::functionKey(F2));
     ASSERT_TRUE(endsWithStatusZero(game));
 
-    EXPECT_TRUE(showsLine(game, std::regex("File not found at address [0-9A-F]{4}:[0-9A-F]{4} *")))
-        << game.dump();
+    const int row = rowStartingWith(game, "File not found");
+    EXPECT_TRUE(row != 0 && isReport(game.rowCodes(row), "File not found")) << game.dump();
     EXPECT_FALSE(dir.exists(Record));
     EXPECT_TRUE(game.cursor().visible);
 }
@@ -134,7 +125,9 @@ TEST_P(UnstartableSiblingTest, ReportsErrorInExeFile) {
     game.write(PtySession::functionKey(F3));
     ASSERT_TRUE(endsWithStatusZero(game));
 
-    EXPECT_TRUE(showsLine(game, std::regex("Error in EXE file *"))) << game.dump();
+    const int row = rowStartingWith(game, "Error in EXE file");
+    ASSERT_NE(row, 0) << game.dump();
+    EXPECT_EQ(game.rowCodes(row).find_first_not_of(' ', 17), std::string::npos) << game.dump();
     EXPECT_FALSE(dir.exists(Record));
     EXPECT_EQ(PtySession::modeDifference(game.modesBefore(), game.modes()), "");
     EXPECT_TRUE(game.cursor().visible);

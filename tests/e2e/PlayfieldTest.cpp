@@ -45,8 +45,8 @@ TEST(PlayfieldTest, FirstRoundShowsTheStartLayout) {
     EXPECT_TRUE(game.audit().faults().empty()) << game.audit().faults().front();
 }
 
-// The herder steps only onto blank cells: the pen's walls refuse a step, which changes nothing,
-// and F4 puts the herder back where the round began.
+// The herder steps only onto blank cells: the pen's walls refuse a step, which changes nothing;
+// Ctrl-C does not end the round; F4 puts the herder back where the round began.
 TEST(PlayfieldTest, HerderStopsAtWallsAndF4StartsAgain) {
     ScratchDir dir;
     const auto texts = TextLinesFixture::standard();
@@ -67,8 +67,39 @@ TEST(PlayfieldTest, HerderStopsAtWallsAndF4StartsAgain) {
     EXPECT_EQ(game.cellAt(13, 33), 0xEB);
     EXPECT_EQ(game.cellAt(12, 40), ' ');
 
+    game.write("\x03");
+    model.press(Step::Up);
+    game.write(PtySession::Up);
+    ASSERT_TRUE(showsPlayfield(game, model));
+
     game.write(PtySession::functionKey(F4));
     ASSERT_TRUE(showsPlayfield(game, HerdModel(texts.statusLines())));
-    EXPECT_EQ(game.cellAt(13, 33), ' ');
+    EXPECT_EQ(game.cellAt(12, 33), ' ');
+}
+
+// A window smaller than the grid shows a notice instead of a cut playfield; once it is large
+// enough again the whole grid comes back.
+TEST(PlayfieldTest, SmallWindowShowsANoticeUntilTheGridFitsAgain) {
+    ScratchDir dir;
+    const auto texts = TextLinesFixture::standard();
+    dir.write("elephant.led", texts.fileBytes());
+    PtySession game(gameOptions(dir));
+    ASSERT_TRUE(startRound(game, texts));
+
+    game.resize(20, 60);
+    const auto showsOnlyANotice = [](const PtySession& s) {
+        bool text = false;
+        for (int row = 1; row <= s.rows(); ++row) {
+            const std::string codes = s.rowCodes(row);
+            if (codes.find('\xBA') != std::string::npos) return false;  // a wall of the pen
+            text = text || codes.find_first_not_of(' ') != std::string::npos;
+        }
+        return text;
+    };
+    ASSERT_TRUE(game.waitFor(showsOnlyANotice)) << game.dump();
+
+    game.resize(25, 80);
+    game.forgetScreen();
+    ASSERT_TRUE(showsPlayfield(game, HerdModel(texts.statusLines())));
 }
 }  // namespace

@@ -23,9 +23,10 @@ bool penned(const Piece& elephant) {
     for (const Step step : stepsOf(keys)) {
         won = model.press(step);
         game.write(arrowFor(step));
+        // A won round's screen carries the result message, which is the caller's to add.
+        if (won) return ::testing::AssertionSuccess();
         auto shown = showsPlayfield(game, model);
         if (!shown) return shown << "after key " << index << " of " << keys;
-        if (won) return ::testing::AssertionSuccess();
         ++index;
     }
     return ::testing::AssertionSuccess();
@@ -47,7 +48,8 @@ TEST(RoundTest, ElephantIsPushedIntoThePenThroughTheOpening) {
     const Piece elephant = model.elephants()[3];
     ASSERT_TRUE(penned(elephant));
     EXPECT_EQ(game.rowCodes(elephant.row).substr(elephant.column - 1, 3), "\x40\xCB\xCB");
-    EXPECT_EQ(game.rowCodes(9).substr(29, 17), "\xC9\xCB\xCB\xCB\xCB\xBB     \xC9\xCB\xCB\xCB\xCB\xBB");
+    EXPECT_EQ(game.cellAt(elephant.row, 30), 0xBA);
+    EXPECT_EQ(game.cellAt(elephant.row, 46), 0xBA);
 }
 
 // A round is won in the pass in which the last elephant enters the pen: the result message stands

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/e2e/GameSession.h"
@@ -69,8 +68,8 @@ TEST(TextsTest, MissingTextFileIsReportedOnRowTwo) {
     ScratchDir dir;
     PtySession game(gameOptions(dir));
     ASSERT_TRUE(endsWithStatusZero(game));
-    const std::regex report("File not found at address [0-9A-F]{4}:[0-9A-F]{4} *");
-    EXPECT_TRUE(std::regex_match(game.rowCodes(2), report)) << game.dump();
+    EXPECT_TRUE(isReport(game.rowCodes(2), "File not found")) << game.dump();
+    EXPECT_EQ(game.rowCodes(2).find_first_not_of(' ', 35), std::string::npos) << game.dump();
     EXPECT_EQ(game.rowCodes(1), std::string(80, ' '));
     EXPECT_EQ(game.rowCodes(3), std::string(80, ' '));
     EXPECT_EQ(game.cursor().row, 4);

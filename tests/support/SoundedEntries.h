@@ -17,8 +17,8 @@ struct Sounded {
     }
 };
 
-// Ticks until the player is idle (at most `limit` ticks). A new entry shows as a `remaining` that is
-// not one less than before the tick.
+// Ticks until the player is idle (at most `limit` ticks). A new entry shows as a `remaining` that
+// is not one less than before the tick.
 inline std::vector<Sounded> soundUntilIdle(MusicPlayer& player, SilentToneOutput& output,
                                            std::uint64_t limit = 1'000'000) {
     std::vector<Sounded> sounded;
@@ -30,7 +30,8 @@ inline std::vector<Sounded> soundUntilIdle(MusicPlayer& player, SilentToneOutput
         output.tick();
         ++sounded.back().ticks;
         status = player.status();
-        if (status.sounding && status.remaining + 1 != before) sounded.push_back({status.divisor, 0});
+        if (status.sounding && status.remaining + 1 != before)
+            sounded.push_back({status.divisor, 0});
     }
     return sounded;
 }
