@@ -136,22 +136,10 @@ bool waitFor(PtySession& game, const std::vector<std::string>& screen) {
 
 void startRound(PtySession& game, const TextLinesFixture& texts) {
     if (!waitFor(game, titleScreen(texts))) fail("no title screen", game);
-    const HerdModel round(texts.statusLines());
-    // Spaces until the round shows: another space in a round changes nothing.
-    const auto deadline = Clock::now() + Timeout;
-    while (Clock::now() < deadline) {
-        game.write(" ");
-        if (game.waitFor(
-                [&](const PtySession& s) {
-                    return screenDifference(round.screen().shown(), s.screenCodes(),
-                                            {HerdModel::Timer})
-                        .empty();
-                },
-                milliseconds(250))) {
-            return;
-        }
+    game.write(" ");
+    if (!waitFor(game, HerdModel(texts.statusLines()).screen().shown())) {
+        fail("the round did not start", game);
     }
-    fail("the round did not start", game);
 }
 
 // Sends the keys one by one, each once the screen has settled after the one before.
@@ -198,23 +186,8 @@ void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {
              format("median %.2f ms, max %.2f ms", median, quantile(times, 1.0)),
              format("<= %.0f ms", TargetStartMs), verdict(median <= TargetStartMs));
 }
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int presses = argc > 1 ? std::max(2, std::atoi(argv[1])) : DefaultPresses;
-    ScratchDir dir;
-    const auto texts = TextLinesFixture::standard();
-    dir.write("elephant.led", texts.fileBytes());
-
-    std::printf("elephant_bench: %s\n\n", ELEPHANT_BINARY);
-    std::printf("%-42s %-34s %-18s %s\n", "figure", "measured", "target", "");
-    measureStart(texts, dir);
-
-    PtySession game(gameOptions(dir));
-    startRound(game, texts);
-    drain(game);
-
-    // Latency and bytes per step: left and right inside the pen, where no elephant is in reach.
+// Latency and bytes per step: left and right inside the pen, where no elephant is in reach.
+void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
     std::vector<double> latencies;
     std::vector<double> stepBytes;
     HerdModel model(texts.statusLines());
@@ -247,8 +220,10 @@ int main(int argc, char** argv) {
     printRow("bytes per herder step (no elephant moves)",
              format("median %.0f, max %.0f", bytesMedian, bytesMax),
              format("<= %.0f", TargetBytesPerStep), verdict(bytesMax <= TargetBytesPerStep));
+}
 
-    // A settled round: nothing moves, the timer ticks.
+// A settled round: nothing moves, the timer ticks.
+void measureIdle(PtySession& game) {
     drain(game);
     const ProcessCounters idleFrom = counters(game.pid());
     const auto idleStart = Clock::now();
@@ -266,8 +241,10 @@ int main(int argc, char** argv) {
     printRow("idle wake-ups (voluntary switches)", format("%.1f per s", wakeups),
              format("<= %.0f per s", TargetWakeupsPerSecond),
              verdict(wakeups <= TargetWakeupsPerSecond));
+}
 
-    // A free elephant's flight: elephant 1, set off along row 20 with nothing in its way.
+// A free elephant's flight: elephant 1, set off along row 20 with nothing in its way.
+void measureFlight(PtySession& game, const TextLinesFixture& texts) {
     game.write(PtySession::functionKey(F4));
     HerdModel flight(texts.statusLines());
     if (!waitFor(game, flight.screen().shown())) fail("F4 did not start a round", game);
@@ -294,14 +271,18 @@ int main(int argc, char** argv) {
         for (int step = column; step < now; ++step) moves.push_back(readAt);
         column = now;
     }
-    if (column != after.column || moves.size() < 2) fail("the elephant did not fly", game);
-    const double flightSeconds = msBetween(moves.front(), moves.back()) / 1000;
+    // The first step comes in the key's own pass, off the frame schedule; the others fall one a
+    // pass, which is the speed asked for.
+    if (column != after.column || moves.size() < 3) fail("the elephant did not fly", game);
+    const double flightSeconds = msBetween(moves[1], moves.back()) / 1000;
     printRow("free elephant's flight",
-             format("%.1f cells per s over %.0f cells", (moves.size() - 1) / flightSeconds,
+             format("%.1f cells per s over %.0f cells", (moves.size() - 2) / flightSeconds,
                     static_cast<double>(moves.size())),
              "", "");
+}
 
-    // The herder chasing elephants: the scripted round won, key after settled key.
+// The herder chasing elephants: the scripted round won, key after settled key.
+void measureChase(PtySession& game, const TextLinesFixture& texts) {
     game.write(PtySession::functionKey(F4));
     HerdModel chase(texts.statusLines());
     if (!waitFor(game, chase.screen().shown())) fail("F4 did not start a round", game);
@@ -318,6 +299,27 @@ int main(int argc, char** argv) {
                     100 * (chaseTo.cpuSecondsExact - chaseFrom.cpuSecondsExact) / chaseSeconds,
                     chaseSeconds),
              "", "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int presses = argc > 1 ? std::max(2, std::atoi(argv[1])) : DefaultPresses;
+    ScratchDir dir;
+    const auto texts = TextLinesFixture::standard();
+    dir.write("elephant.led", texts.fileBytes());
+
+    std::printf("elephant_bench: %s\n\n", ELEPHANT_BINARY);
+    std::printf("%-42s %-34s %-18s %s\n", "figure", "measured", "target", "");
+    measureStart(texts, dir);
+
+    PtySession game(gameOptions(dir));
+    startRound(game, texts);
+    drain(game);
+    measureKeys(game, texts, presses);
+    measureIdle(game);
+    measureFlight(game, texts);
+    measureChase(game, texts);
 
     const double residentMb = static_cast<double>(counters(game.pid()).residentPeakKb) / 1024;
     printRow("peak resident memory (VmHWM)", format("%.2f MB", residentMb),

@@ -5,6 +5,10 @@
 #include "console/Terminal.h"
 
 namespace {
+// The bell of a printed code 7: a short beep through the note queue, like a note.
+constexpr std::uint16_t BellFrequencyHz = 800;
+constexpr std::uint16_t BellFastTicks = 128;
+
 // The started console, which the fatal path reports on; the ending is a plain function.
 Console* startedConsole = nullptr;
 bool ending = false;
@@ -29,7 +33,9 @@ Console::Console(Backends backends)
       keySource(host.terminal, display, clock, host.monotonic),
       keyboard(keySource, breakMark, screen),
       music(host.tone, breakMark, display),
-      process(*this) {}
+      process(*this) {
+    screen.setBell([this] { music.queueTone(BellFrequencyHz, BellFastTicks); });
+}
 
 void Console::start() {
     startedConsole = this;

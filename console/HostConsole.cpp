@@ -5,7 +5,7 @@
 #include "console/HostProcess.h"
 #include "console/HostSignals.h"
 #include "console/HostTerminal.h"
-#include "console/SilentToneOutput.h"
+#include "console/SdlToneOutput.h"
 
 namespace {
 Console* hostConsole = nullptr;
@@ -47,7 +47,7 @@ Console& HostConsole::start() {
     static HostMonotonicClock monotonic;
     static HostTerminal hostTerminal(monotonic);
     static EndWatchingTerminal terminal(hostTerminal);
-    static SilentToneOutput tone;
+    static SdlToneOutput tone(monotonic);
     static HostProcess process;
     static Console console(Console::Backends{terminal, tone, monotonic, process});
     hostConsole = &console;

@@ -2,7 +2,8 @@
 // The note queue's ring of entries. Its fill (read position, count, which queue is current) is a
 // small value that the music player keeps inside its one atomic state word, so that appending or
 // taking an entry and changing the player's state are one indivisible step; the ring only holds the
-// entries. The built-in queue is the same ring limited to one entry.
+// entries. The built-in queue of one entry needs no slot: an entry queued while nothing sounds
+// starts at once, and `background` only tells which queue is current.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,6 @@ struct NoteEntry {
 
 class NoteQueue {
   public:
-    static constexpr unsigned BuiltInCapacity = 1;
     static constexpr unsigned BackgroundCapacity = 256;
 
     struct Fill {
@@ -26,13 +26,8 @@ class NoteQueue {
         bool background = false;  // the background queue is current, else the built-in one
     };
 
-    static unsigned capacity(Fill fill) {
-        return fill.background ? BackgroundCapacity : BuiltInCapacity;
-    }
-    static bool full(Fill fill) { return fill.count >= capacity(fill); }
-
     // Stores the entry behind the last one held and returns the fill that holds it; the entry
-    // counts only once that fill is published. The fill must not be full.
+    // counts only once that fill is published. The fill must hold fewer than BackgroundCapacity.
     Fill append(Fill fill, NoteEntry entry);
     // The oldest entry held; the fill must hold one.
     NoteEntry front(Fill fill) const;

@@ -28,10 +28,9 @@ void ScratchDir::write(const std::string& name, std::string_view bytes, bool exe
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     using std::filesystem::perms;
-    const perms mode = perms::owner_read | perms::owner_write | perms::group_read |
-                       perms::others_read |
-                       (executable ? perms::owner_exec | perms::group_exec | perms::others_exec
-                                   : perms::none);
+    const perms mode =
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read |
+        (executable ? perms::owner_exec | perms::group_exec | perms::others_exec : perms::none);
     std::filesystem::permissions(file, mode);
 }
 
@@ -121,10 +120,14 @@ PtyOptions gameOptions(const ScratchDir& dir, std::vector<std::string> arguments
 
 std::string_view arrowFor(Step step) {
     switch (step) {
-        case Step::Up: return PtySession::Up;
-        case Step::Down: return PtySession::Down;
-        case Step::Left: return PtySession::Left;
-        case Step::Right: return PtySession::Right;
+        case Step::Up:
+            return PtySession::Up;
+        case Step::Down:
+            return PtySession::Down;
+        case Step::Left:
+            return PtySession::Left;
+        case Step::Right:
+            return PtySession::Right;
     }
     return {};
 }

@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 
 namespace {
-constexpr std::chrono::milliseconds SpaceRepeat{250};
-
 bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
 }  // namespace
 
@@ -44,7 +42,8 @@ bool timerReads(const PtySession& session, std::string_view time) {
 
 ::testing::AssertionResult endsWithStatusZero(PtySession& session) {
     const auto status = session.waitExit();
-    if (!status) return ::testing::AssertionFailure() << "the program did not end\n" << session.dump();
+    if (!status)
+        return ::testing::AssertionFailure() << "the program did not end\n" << session.dump();
     if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return ::testing::AssertionSuccess();
     if (WIFEXITED(*status)) {
         return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
@@ -80,13 +79,6 @@ int rowStartingWith(const PtySession& session, std::string_view text) {
 ::testing::AssertionResult startRound(PtySession& session, const TextLinesFixture& texts) {
     auto title = showsScreen(session, titleScreen(texts));
     if (!title) return title;
-    // Another space while the round has begun changes nothing, so the space is sent again until
-    // the round shows: what the title screen does with keys is the title's own tests' concern.
-    const HerdModel round(texts.statusLines());
-    const auto deadline = PtySession::Clock::now() + PtySession::DefaultTimeout;
-    while (PtySession::Clock::now() < deadline) {
-        session.write(" ");
-        if (showsScreen(session, round.screen().shown(), {HerdModel::Timer}, SpaceRepeat)) break;
-    }
-    return showsPlayfield(session, round);
+    session.write(" ");
+    return showsPlayfield(session, HerdModel(texts.statusLines()));
 }

@@ -14,10 +14,10 @@
 
 // Waits until the terminal shows the screen (the spans not compared); on failure says which rows
 // differ and how the terminal looks.
-::testing::AssertionResult showsScreen(PtySession& session,
-                                       const std::vector<std::string>& expected,
-                                       const std::vector<CellSpan>& ignored = {},
-                                       std::chrono::milliseconds timeout = PtySession::DefaultTimeout);
+::testing::AssertionResult showsScreen(
+    PtySession& session, const std::vector<std::string>& expected,
+    const std::vector<CellSpan>& ignored = {},
+    std::chrono::milliseconds timeout = PtySession::DefaultTimeout);
 // Waits for the round's playfield as the model has it; the timer's cells must hold a time.
 ::testing::AssertionResult showsPlayfield(PtySession& session, const HerdModel& model);
 // True when the timer's cells show mm:ss with this text.

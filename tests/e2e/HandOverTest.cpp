@@ -45,7 +45,7 @@ bool contains(const std::vector<std::string>& values, const std::string& value) 
 }
 
 class HandOverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir.write("elephant.led", texts.fileBytes()); }
 
     ScratchDir dir;

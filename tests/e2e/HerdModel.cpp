@@ -152,7 +152,8 @@ void HerdModel::stepUp(int index) {
     candidateColumn_ = e.column;
     if (candidateRow_ == ElephantRefusedUp) return;
     bool free = true;
-    for (int cell = 0; cell < 3; ++cell) free = blank(candidateRow_, candidateColumn_ + cell) && free;
+    for (int cell = 0; cell < 3; ++cell)
+        free = blank(candidateRow_, candidateColumn_ + cell) && free;
     if (!free) return;
     screen_.locate(candidateRow_ + 1, e.column);
     screen_.print("   ", true);
@@ -167,7 +168,8 @@ void HerdModel::stepDown(int index) {
     candidateColumn_ = e.column;
     if (candidateRow_ == ElephantRefusedDown) return;
     bool free = true;
-    for (int cell = 0; cell < 3; ++cell) free = blank(candidateRow_, candidateColumn_ + cell) && free;
+    for (int cell = 0; cell < 3; ++cell)
+        free = blank(candidateRow_, candidateColumn_ + cell) && free;
     if (!free) return;
     screen_.locate(candidateRow_ - 1, e.column);
     screen_.print("   ", true);
@@ -206,11 +208,20 @@ std::vector<Step> stepsOf(std::string_view script) {
     std::vector<Step> steps;
     for (const char key : script) {
         switch (key) {
-            case 'U': steps.push_back(Step::Up); break;
-            case 'D': steps.push_back(Step::Down); break;
-            case 'L': steps.push_back(Step::Left); break;
-            case 'R': steps.push_back(Step::Right); break;
-            default: break;
+            case 'U':
+                steps.push_back(Step::Up);
+                break;
+            case 'D':
+                steps.push_back(Step::Down);
+                break;
+            case 'L':
+                steps.push_back(Step::Left);
+                break;
+            case 'R':
+                steps.push_back(Step::Right);
+                break;
+            default:
+                break;
         }
     }
     return steps;

@@ -21,7 +21,7 @@ struct Piece {
 };
 
 class HerdModel {
-public:
+  public:
     static constexpr int Elephants = 4;
     // Row 1, columns 74 to 78: the timer, whose digits the model does not follow.
     static constexpr CellSpan Timer{1, 74, 78};
@@ -45,7 +45,7 @@ public:
     const Piece& herder() const { return herder_; }
     const std::array<Piece, Elephants>& elephants() const { return elephants_; }
 
-private:
+  private:
     bool blank(int row, int column) const { return screen_.at(row, column) == ' '; }
     void moveHerder(Step key);
     void flee();

@@ -23,17 +23,21 @@ TEST(PlayfieldTest, FirstRoundShowsTheStartLayout) {
         std::string codes;
     };
     const std::vector<Cells> layout = {
-        {8, 4, " \xCB\xCB\x3F "},  {20, 31, " \x40\xCB\xCB "},               // elephants 0, 1
-        {10, 58, " \xCB\xCB\x3F "}, {3, 39, " \x40\xCB\xCB "},               // elephants 2, 3
+        {8, 4, " \xCB\xCB\x3F "},                                            // elephant 0
+        {20, 31, " \x40\xCB\xCB "},                                          // elephant 1
+        {10, 58, " \xCB\xCB\x3F "},                                          // elephant 2
+        {3, 39, " \x40\xCB\xCB "},                                           // elephant 3
         {9, 29, " \xC9\xCB\xCB\xCB\xCB\xBB     \xC9\xCB\xCB\xCB\xCB\xBB "},  // top wall, opening
         {10, 30, "\xBA               \xBA"},
-        {12, 30, "\xBA         \xEB     \xBA"},                                // the herder
+        {12, 30, "\xBA         \xEB     \xBA"},  // the herder
         {13, 30, "\xBA               \xBA"},
         {14, 29, " \xCC\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xCB\xB9 "},
     };
     for (const auto& cells : layout) {
-        EXPECT_EQ(game.rowCodes(cells.row).substr(cells.column - 1, cells.codes.size()), cells.codes)
-            << "row " << cells.row << "\n" << game.dump();
+        EXPECT_EQ(game.rowCodes(cells.row).substr(cells.column - 1, cells.codes.size()),
+                  cells.codes)
+            << "row " << cells.row << "\n"
+            << game.dump();
     }
     for (int row = 1; row <= game.rows(); ++row) {
         for (int column = 1; column <= game.columns(); ++column) {
@@ -56,7 +60,13 @@ TEST(PlayfieldTest, HerderStopsAtWallsAndF4StartsAgain) {
 
     // Nine steps to the left wall and one refused by it, up, right twice, down to the bottom wall
     // and one refused by it.
-    const std::string keys = "LLLLLLLLL" "L" "U" "RR" "DD" "D";
+    const std::string keys =
+        "LLLLLLLLL"
+        "L"
+        "U"
+        "RR"
+        "DD"
+        "D";
     HerdModel model(texts.statusLines());
     for (const Step step : stepsOf(keys)) {
         model.press(step);

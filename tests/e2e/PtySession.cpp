@@ -332,14 +332,14 @@ struct EmulatorHooks {
 
 namespace {
 const VTermScreenCallbacks ScreenCallbacks = {
-    nullptr,                      // damage
-    nullptr,                      // moverect
-    &EmulatorHooks::moveCursor,   // movecursor
-    &EmulatorHooks::termProp,     // settermprop
-    &EmulatorHooks::bell,         // bell
-    nullptr,                      // resize
-    nullptr,                      // sb_pushline
-    nullptr,                      // sb_popline
+    nullptr,                     // damage
+    nullptr,                     // moverect
+    &EmulatorHooks::moveCursor,  // movecursor
+    &EmulatorHooks::termProp,    // settermprop
+    &EmulatorHooks::bell,        // bell
+    nullptr,                     // resize
+    nullptr,                     // sb_pushline
+    nullptr,                     // sb_popline
 };
 }  // namespace
 
@@ -384,14 +384,6 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     ::close(errorPipe[1]);
     status_ = statusPipe[0];
 
-    vterm_ = vterm_new(rows_, columns_);
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, &EmulatorHooks::answer, this);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_set_callbacks(screen_, &ScreenCallbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-
     // The error pipe closes on a successful exec and carries errno on a failed one.
     int execError = 0;
     ssize_t got;
@@ -401,15 +393,22 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     ::close(errorPipe[0]);
     readStatusReports(true, DefaultTimeout);
     if (got == static_cast<ssize_t>(sizeof execError) || pid_ < 0) {
-        const std::string what = "cannot start " + options.program;
-        errno = got > 0 ? execError : ECHILD;
-        // Reap what was started before reporting.
-        readStatusReports(true, DefaultTimeout);
+        while (!exitStatus_) readStatusReports(true, DefaultTimeout);
         int status = 0;
         ::waitpid(leader_, &status, 0);
-        leader_ = -1;
-        failSystem(what.c_str());
+        ::close(status_);
+        ::close(master_);
+        errno = got > 0 ? execError : ECHILD;
+        failSystem(("cannot start " + options.program).c_str());
     }
+
+    vterm_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vterm_, 1);
+    vterm_output_set_callback(vterm_, &EmulatorHooks::answer, this);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_set_callbacks(screen_, &ScreenCallbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
 }
 
 PtySession::~PtySession() {

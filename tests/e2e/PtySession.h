@@ -22,14 +22,14 @@ struct VTermScreen;
 // Checks a terminal's input stream for what a renderer must never send: control bytes outside
 // escape sequences (but for those it allows), malformed sequences, C1 controls, bad UTF-8.
 class OutputAudit {
-public:
+  public:
     explicit OutputAudit(std::string allowedControls = "\r\n");
     // Takes the next bytes of the stream; a sequence may be split across calls.
     void feed(std::string_view bytes);
     // One line per fault found so far, each naming the byte offset.
     const std::vector<std::string>& faults() const { return faults_; }
 
-private:
+  private:
     enum class State { Text, Escape, EscapeIntermediate, Csi, String, StringEscape };
     void fault(std::string what);
     void text(unsigned char byte);
@@ -44,8 +44,8 @@ private:
 
 struct PtyOptions {
     std::string program;
-    std::vector<std::string> arguments;          // after the program's name
-    std::filesystem::path workingDirectory;      // empty: the test's own
+    std::vector<std::string> arguments;                            // after the program's name
+    std::filesystem::path workingDirectory;                        // empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment;  // set over the test's own
     int rows = 25;
     int columns = 80;
@@ -59,7 +59,7 @@ struct CursorState {
 };
 
 class PtySession {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     // Generous, so that a slow machine under the sanitizers still passes; never a measure of speed.
     static constexpr std::chrono::milliseconds DefaultTimeout{10000};
@@ -134,7 +134,7 @@ public:
     int pendingInput() const;
     int masterFd() const { return master_; }
 
-private:
+  private:
     void feed(const char* bytes, std::size_t count);
     void readStatusReports(bool block, std::chrono::milliseconds wait);
     void drainAfterExit(Clock::time_point deadline);

@@ -1,11 +1,12 @@
-#include "tests/e2e/PtySession.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "tests/e2e/PtySession.h"
 
 namespace {
 PtyOptions shell(const std::string& script) {
@@ -25,7 +26,10 @@ TEST(OutputAuditTest, FlagsOnlyStrayControlBytes) {
     const std::vector<Case> cases = {
         {"plain text", true},
         {"\x1b[2J\x1b[1;1H\x1b[0;37;40m\x1b[?25l\x1b[?7l", true},
-        {"\x1b" "7\x1b" "8\x1b(B", true},
+        {"\x1b"
+         "7\x1b"
+         "8\x1b(B",
+         true},
         {"\xe2\x95\x94\xce\xb4\xc2\xa0", true},  // box corner, delta, no-break space
         {"line\r\nnext", true},
         {"\x1b]0;title\x07", true},
@@ -34,11 +38,13 @@ TEST(OutputAuditTest, FlagsOnlyStrayControlBytes) {
         {"\t", false},
         {"\x0c", false},
         {"\x7f", false},
-        {"\x1b\x1c", false},            // an escape byte from a text, not a sequence
-        {"\x1b[1;\x0aH", false},         // a sequence broken by a line feed
-        {"\xc2\x9b", false},             // C1 CSI encoded in UTF-8
-        {"\xe2\x95", false},             // cut UTF-8 at the end of a sequence...
-        {"\xe2\x95" "a", false},         // ...and broken by an ASCII byte
+        {"\x1b\x1c", false},      // an escape byte from a text, not a sequence
+        {"\x1b[1;\x0aH", false},  // a sequence broken by a line feed
+        {"\xc2\x9b", false},      // C1 CSI encoded in UTF-8
+        {"\xe2\x95", false},      // cut UTF-8 at the end of a sequence...
+        {"\xe2\x95"
+         "a",
+         false},  // ...and broken by an ASCII byte
         {"\xff", false},
     };
     for (const auto& testCase : cases) {
@@ -61,9 +67,9 @@ TEST(OutputAuditTest, FollowsSequencesAcrossFeeds) {
 
 // The screen, the cursor, the exit status and the modes of a program come back as it left them.
 TEST(PtySessionTest, ReadsBackScreenCursorStatusAndModes) {
-    PtySession session(shell(
-        "stty raw -echo; printf '\\033[2J\\033[3;5H\\342\\225\\224\\316\\264A\\033[?25l'; "
-        "printf '\\033[10;20H'; read -r line; exit 3"));
+    PtySession session(
+        shell("stty raw -echo; printf '\\033[2J\\033[3;5H\\342\\225\\224\\316\\264A\\033[?25l'; "
+              "printf '\\033[10;20H'; read -r line; exit 3"));
     ASSERT_TRUE(session.waitFor([](const PtySession& s) {
         return s.cellAt(3, 6) == 0xEB && !s.cursor().visible && s.cursor().row == 10;
     })) << session.dump();
@@ -80,10 +86,18 @@ TEST(PtySessionTest, ReadsBackScreenCursorStatusAndModes) {
     EXPECT_TRUE(session.audit().faults().empty());
 }
 
+// A program that cannot be started is reported as such, with nothing left running.
+TEST(PtySessionTest, ProgramThatCannotStartIsReported) {
+    PtyOptions options;
+    options.program = "/nonexistent/program";
+    EXPECT_THROW(PtySession session(options), std::system_error);
+}
+
 // The program runs in the foreground of its own session, so a stop signal stops it, a continue
 // resumes it, and the environment and working directory are the ones asked for.
 TEST(PtySessionTest, ProgramIsAStoppableForegroundJob) {
-    PtyOptions options = shell("printf \"%s|%s|$(pwd)\" \"$SDL_AUDIODRIVER\" \"$PROBE\"; read -r x");
+    PtyOptions options =
+        shell("printf \"%s|%s|$(pwd)\" \"$SDL_AUDIODRIVER\" \"$PROBE\"; read -r x");
     options.workingDirectory = "/tmp";
     options.environment = {{"PROBE", "seen"}};
     PtySession session(options);

@@ -111,7 +111,8 @@ std::vector<std::string> ScreenModel::shown() const {
     std::vector<std::string> rows;
     for (const auto& cells : cells_) {
         std::string codes;
-        for (const std::uint8_t code : cells) codes += static_cast<char>(code == Blank ? Space : code);
+        for (const std::uint8_t code : cells)
+            codes += static_cast<char>(code == Blank ? Space : code);
         rows.push_back(codes);
     }
     return rows;

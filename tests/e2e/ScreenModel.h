@@ -9,7 +9,7 @@
 #include <vector>
 
 class ScreenModel {
-public:
+  public:
     static constexpr int Rows = 25;
     static constexpr int Columns = 80;
 
@@ -32,7 +32,7 @@ public:
     // Each row's codes as a terminal shows them: code 0 is drawn as, and reads back as, a space.
     std::vector<std::string> shown() const;
 
-private:
+  private:
     void writeCode(std::uint8_t code);
     void lineStep();
     void advance();

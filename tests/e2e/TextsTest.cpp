@@ -24,7 +24,8 @@ TextLinesFixture everyByteFixture() {
     const std::string actedOn = std::string("\x07\x08\x09\x0A\x0C\x0D\x1A\x1C\x1D\x00", 10);
     std::string glyphs = "\x0C";
     for (int code = 0x01; code < 0x20; ++code) {
-        if (actedOn.find(static_cast<char>(code)) == std::string::npos) glyphs += static_cast<char>(code);
+        if (actedOn.find(static_cast<char>(code)) == std::string::npos)
+            glyphs += static_cast<char>(code);
     }
     texts.lines[0] = glyphs;
     for (int line = 1; line <= 4; ++line) {
@@ -33,8 +34,9 @@ TextLinesFixture everyByteFixture() {
             texts.lines[line] += static_cast<char>(code);
         }
     }
-    texts.lines[5] = std::string("bell\x07" "bs\x08" "tab\x09" "right\x1C" "left\x1D" "X nul") +
-                     std::string(1, '\0') + "gone";
+    // Bell, backspace, tab, cursor right, cursor left, each between letters, and a NUL.
+    texts.lines[5] = std::string("bell\a") + "bs\b" + "tab\t" + "right\x1C" + "left\x1D" + "X nul" +
+                     '\0' + "gone";
     return texts;
 }
 
@@ -83,7 +85,9 @@ TEST(TextsTest, MissingTextFileIsReportedOnRowTwo) {
 TEST(TextsTest, EveryByteOfTheFileShowsAsItsGlyph) {
     ScratchDir dir;
     const auto texts = everyByteFixture();
-    dir.write("elephant.led", texts.fileBytes() + "\x1A" "after the end of the file");
+    dir.write("elephant.led", texts.fileBytes() +
+                                  "\x1A"
+                                  "after the end of the file");
     PtySession game(gameOptions(dir));
 
     const auto expected = titleScreen(asRead(texts));
