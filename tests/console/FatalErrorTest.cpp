@@ -4,13 +4,9 @@
 
 #include <string>
 
-#include "console/Console.h"
 #include "console/ErrorMessageTable.h"
 #include "console/ServiceCall.h"
-#include "console/SilentToneOutput.h"
-#include "tests/support/FakeMonotonicClock.h"
-#include "tests/support/FakeProcessHost.h"
-#include "tests/support/FakeTerminal.h"
+#include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -110,15 +106,8 @@ TEST(ServiceCallTest, OutermostCallIsReported) {
 // On a started console a fatal error writes its report on the screen, closes the files, gives the
 // terminal back with the cursor shown, leaves kind 3 and ends with status 0; the report keeps the
 // screen's other content.
-class ConsoleFatalTest : public ::testing::Test {
+class ConsoleFatalTest : public ::testing::Test, protected FakeConsole {
 protected:
-    void SetUp() override {
-        endingBefore_ = FatalError::setEnding(nullptr);
-        FatalError::setEnding(endingBefore_);
-        console.start();
-    }
-    void TearDown() override { FatalError::setEnding(endingBefore_); }
-
     std::string row(int r) const {
         std::string text;
         for (int c = 1; c <= ScreenGrid::Columns; ++c) {
@@ -128,14 +117,6 @@ protected:
     }
 
     ScratchDirectory scratch;
-    FakeTerminal terminal;
-    SilentToneOutput tone;
-    FakeMonotonicClock monotonic;
-    FakeProcessHost process;
-    Console console{{terminal, tone, monotonic, process}};
-
-private:
-    FatalError::Ending endingBefore_ = nullptr;
 };
 
 TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {

@@ -7,6 +7,7 @@
 #include "console/FatalError.h"
 #include "console/ProcessControl.h"
 #include "console/SilentToneOutput.h"
+#include "tests/support/FakeConsole.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"
 #include "tests/support/FakeTerminal.h"
@@ -17,15 +18,8 @@ namespace {
 const std::string KindEntry = std::string(ProcessControl::TerminationKindVariable) + "=0";
 constexpr const char* LoaderFailure = "\r\nError in EXE file\r\n";
 
-class ProcessControlTest : public ::testing::Test {
+class ProcessControlTest : public ::testing::Test, protected FakeConsole {
   protected:
-    void SetUp() override {
-        endingBefore_ = FatalError::setEnding(nullptr);
-        FatalError::setEnding(endingBefore_);
-        console.start();
-    }
-    void TearDown() override { FatalError::setEnding(endingBefore_); }
-
     // True while nothing of the end sequence has run.
     bool consoleStillRunning() const {
         return terminal.inProgramMode() && terminal.restoreCount() == 0 &&
@@ -42,14 +36,6 @@ class ProcessControlTest : public ::testing::Test {
     }
 
     ScratchDirectory scratch;
-    FakeTerminal terminal;
-    SilentToneOutput tone;
-    FakeMonotonicClock monotonic;
-    FakeProcessHost process;
-    Console console{{terminal, tone, monotonic, process}};
-
-  private:
-    FatalError::Ending endingBefore_ = nullptr;
 };
 
 struct DeleteCase {

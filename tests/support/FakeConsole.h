@@ -1,0 +1,31 @@
+#pragma once
+// A console over the host fakes, started, for tests of whole console sequences: the end sequence,
+// the fatal path, the hand-over. The fatal ending that starting installs is put back afterwards.
+#include "console/Console.h"
+#include "console/FatalError.h"
+#include "console/SilentToneOutput.h"
+#include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/FakeProcessHost.h"
+#include "tests/support/FakeTerminal.h"
+
+class FakeConsole {
+public:
+    FakeConsole() : endingBefore_(currentEnding()) { console.start(); }
+    ~FakeConsole() { FatalError::setEnding(endingBefore_); }
+    FakeConsole(const FakeConsole&) = delete;
+    FakeConsole& operator=(const FakeConsole&) = delete;
+
+    FakeTerminal terminal;
+    SilentToneOutput tone;
+    FakeMonotonicClock monotonic;
+    FakeProcessHost process;
+    Console console{{terminal, tone, monotonic, process}};
+
+private:
+    static FatalError::Ending currentEnding() {
+        const FatalError::Ending ending = FatalError::setEnding(nullptr);
+        FatalError::setEnding(ending);
+        return ending;
+    }
+    FatalError::Ending endingBefore_;
+};
