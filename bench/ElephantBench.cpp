@@ -15,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,10 @@ using std::chrono::milliseconds;
 constexpr int StartRuns = 20;
 constexpr int DefaultPresses = 400;
 constexpr auto IdleSpan = std::chrono::seconds(10);
+// The sound device closes a while after the last note; the game then keeps only its own threads.
+constexpr auto SoundSettleLimit = std::chrono::seconds(20);
+constexpr auto SoundSettleSpan = std::chrono::seconds(1);
+constexpr long SettledThreads = 2;
 constexpr milliseconds Quiet{3};
 constexpr milliseconds Timeout{10000};
 constexpr int F4 = 4;
@@ -65,9 +70,21 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 struct ProcessCounters {
     double cpuSecondsFromTicks = 0;  // utime + stime of /proc/<pid>/stat
     double cpuSecondsExact = 0;      // run time of /proc/<pid>/task/*/schedstat
-    long voluntarySwitches = 0;      // of /proc/<pid>/task/*/status
+    std::map<std::string, long> voluntarySwitches;  // of /proc/<pid>/task/*/status, by thread
     long residentPeakKb = 0;         // VmHWM of /proc/<pid>/status
+    long threads = 0;                // Threads of /proc/<pid>/status
 };
+
+// The switches of the threads that lived through the whole span; a thread that ended within it
+// would take its count along.
+long switchesBetween(const ProcessCounters& from, const ProcessCounters& to) {
+    long switches = 0;
+    for (const auto& [thread, count] : to.voluntarySwitches) {
+        const auto before = from.voluntarySwitches.find(thread);
+        switches += count - (before == from.voluntarySwitches.end() ? 0 : before->second);
+    }
+    return switches;
+}
 
 long statusField(const std::string& path, const std::string& field) {
     std::ifstream in(path);
@@ -107,11 +124,13 @@ ProcessCounters counters(pid_t pid) {
             unsigned long long runNs = 0;
             schedstat >> runNs;
             result.cpuSecondsExact += static_cast<double>(runNs) / 1e9;
-            result.voluntarySwitches += statusField(task + "/status", "voluntary_ctxt_switches");
+            result.voluntarySwitches[entry->d_name] =
+                statusField(task + "/status", "voluntary_ctxt_switches");
         }
         ::closedir(tasks);
     }
     result.residentPeakKb = statusField(base + "/status", "VmHWM");
+    result.threads = statusField(base + "/status", "Threads");
     return result;
 }
 
@@ -157,9 +176,9 @@ void printRow(const char* figure, const std::string& measured, const std::string
     std::printf("%-42s %-34s %-18s %s\n", figure, measured.c_str(), target.c_str(), result);
 }
 
-std::string format(const char* pattern, double a, double b = 0) {
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
     char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b);
+    std::snprintf(text, sizeof text, pattern, a, b, c);
     return text;
 }
 
@@ -190,6 +209,7 @@ void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {
 void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
     std::vector<double> latencies;
     std::vector<double> stepBytes;
+    double firstStepBytes = 0;
     HerdModel model(texts.statusLines());
     for (int press = 0; press < presses; ++press) {
         const Step step = press % 2 == 0 ? Step::Left : Step::Right;
@@ -206,6 +226,11 @@ void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
         // A timer update in the same span would count its own bytes and perhaps its own wake-up.
         if (game.rowCodes(HerdModel::Timer.row) != timerBefore) continue;
         latencies.push_back(msBetween(sent, answered));
+        // The round's first step starts from no known terminal cursor: it is the warm-up.
+        if (press == 0) {
+            firstStepBytes = static_cast<double>(game.bytesOut() - bytesBefore);
+            continue;
+        }
         stepBytes.push_back(static_cast<double>(game.bytesOut() - bytesBefore));
     }
     const double latencyMedian = quantile(latencies, 0.5);
@@ -218,13 +243,27 @@ void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
     const double bytesMedian = quantile(stepBytes, 0.5);
     const double bytesMax = quantile(stepBytes, 1.0);
     printRow("bytes per herder step (no elephant moves)",
-             format("median %.0f, max %.0f", bytesMedian, bytesMax),
+             format("median %.0f, max %.0f (first %.0f)", bytesMedian, bytesMax, firstStepBytes),
              format("<= %.0f", TargetBytesPerStep), verdict(bytesMax <= TargetBytesPerStep));
 }
 
-// A settled round: nothing moves, the timer ticks.
+// A settled round: nothing moves, the timer ticks, and the title's tunes have ended, so the sound
+// device has been closed again (its threads gone).
 void measureIdle(PtySession& game) {
     drain(game);
+    const auto settleStart = Clock::now();
+    long threadsBefore = -1;
+    auto steadySince = Clock::now();
+    while (Clock::now() - settleStart < SoundSettleLimit) {
+        const long threads = counters(game.pid()).threads;
+        if (threads != threadsBefore) {
+            threadsBefore = threads;
+            steadySince = Clock::now();
+        } else if (threads <= SettledThreads && Clock::now() - steadySince > SoundSettleSpan) {
+            break;
+        }
+        game.pump(milliseconds(100));
+    }
     const ProcessCounters idleFrom = counters(game.pid());
     const auto idleStart = Clock::now();
     while (Clock::now() - idleStart < IdleSpan) game.pump(milliseconds(100));
@@ -233,8 +272,11 @@ void measureIdle(PtySession& game) {
     const double idleCpu = 100 * (idleTo.cpuSecondsExact - idleFrom.cpuSecondsExact) / idleSeconds;
     const double idleCpuTicks =
         100 * (idleTo.cpuSecondsFromTicks - idleFrom.cpuSecondsFromTicks) / idleSeconds;
-    const double wakeups =
-        static_cast<double>(idleTo.voluntarySwitches - idleFrom.voluntarySwitches) / idleSeconds;
+    const double wakeups = static_cast<double>(switchesBetween(idleFrom, idleTo)) / idleSeconds;
+    if (idleTo.threads != idleFrom.threads) {
+        std::printf("note: the thread count changed from %ld to %ld while idling\n",
+                    idleFrom.threads, idleTo.threads);
+    }
     printRow("idle CPU, settled round, 10 s",
              format("%.4f %% of a core (ticks: %.2f %%)", idleCpu, idleCpuTicks),
              format("<= %.2f %%", TargetIdleCpuPercent), verdict(idleCpu <= TargetIdleCpuPercent));

@@ -46,6 +46,10 @@ std::atomic<bool> wanted{false};
 // The terminal is in program mode now (not while suspended).
 std::atomic<bool> active{false};
 std::atomic<bool> redraw{false};
+// The window's size is asked of the terminal only after a resize or a return from suspension,
+// not at every presentation.
+std::atomic<bool> sizeStale{true};
+TerminalSize knownSize{};
 
 constexpr int OwnSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction foundActions[std::size(OwnSignals)];
@@ -91,6 +95,7 @@ void setHandler(int signal, void (*handler)(int)) noexcept {
 }
 
 void onResize(int) {
+    sizeStale.store(true);
     redraw.store(true);
     HostTerminal::wakeFromSignal();
 }
@@ -113,6 +118,7 @@ void onSuspend(int signal) {
 void onContinue(int) {
     const int savedErrno = errno;
     if (wanted.load()) enterNow();
+    sizeStale.store(true);
     redraw.store(true);
     HostTerminal::wakeFromSignal();
     errno = savedErrno;
@@ -220,11 +226,14 @@ void HostTerminal::restore() { restoreFromSignal(); }
 void HostTerminal::write(std::string_view bytes) { writeAll(outFd, bytes); }
 
 TerminalSize HostTerminal::size() {
+    if (!sizeStale.exchange(false)) return knownSize;
     winsize window{};
     if (::ioctl(outFd, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
-        return FallbackSize;
+        knownSize = FallbackSize;
+    } else {
+        knownSize = TerminalSize{window.ws_row, window.ws_col};
     }
-    return TerminalSize{window.ws_row, window.ws_col};
+    return knownSize;
 }
 
 bool HostTerminal::takeRedrawRequest() { return redraw.exchange(false); }

@@ -1,10 +1,13 @@
 #pragma once
 // Turns the screen's grid and cursor into the bytes that bring a terminal up to date: only the
-// cells that changed since the last frame, every code as its glyph, colours always explicit. It
-// keeps what the terminal shows; the Terminal carries the bytes and the TextScreen owns the grid.
+// cells that changed since the last frame, every code as its glyph, colours always explicit, in
+// the fewest bytes it finds. It keeps what the terminal shows and where its cursor stands; the
+// Terminal carries the bytes and the TextScreen owns the grid.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/ScreenGrid.h"
 #include "console/Terminal.h"
@@ -28,8 +31,41 @@ class Presenter {
     std::string finish(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size);
 
   private:
+    // The terminal's cursor and colours as the bytes sent so far left them; what is unknown is set
+    // explicitly. After a glyph of ambiguous width the row is still known (automatic margins are
+    // off, so writing never changes it) but the column is not.
+    struct TerminalCursor {
+        std::optional<int> row;
+        std::optional<int> column;  // known only with the row
+        std::optional<std::uint8_t> attribute;
+    };
+    // The one cursor position, with its colours, that the terminal keeps saved for us.
+    struct SavedCursor {
+        int row;
+        int column;
+        std::uint8_t attribute;
+        bool operator==(const SavedCursor&) const = default;
+    };
+    // Changed cells side by side on a row, written without a move between them: only the last may
+    // be of ambiguous width, since the cell after such a glyph is positioned explicitly.
+    struct Run {
+        int row;
+        int column;
+        int length;
+    };
+    // Whether a frame that ends on a glyph of ambiguous width saves its place in the terminal.
+    enum class SaveLast : bool { No, Yes };
+
     static bool fits(TerminalSize size);
-    void drawCells(std::string& out, const ScreenGrid& grid, TerminalSize size);
+    void drawCells(std::string& out, const ScreenGrid& grid, TerminalSize size, SaveLast save);
+    std::vector<Run> changedRuns(const ScreenGrid& grid, TerminalSize size) const;
+    std::vector<std::size_t> cheapestOrder(const std::vector<Run>& runs, const ScreenGrid& grid,
+                                           TerminalSize size) const;
+    std::string approach(const TerminalCursor& from, int row, int column,
+                         std::uint8_t attribute) const;
+    static TerminalCursor cursorAfter(const Run& run, const ScreenGrid& grid, TerminalSize size);
+    void writeRun(std::string& out, const Run& run, const ScreenGrid& grid, TerminalSize size,
+                  SaveLast save);
     void clearTerminal(std::string& out);
     void showNotice(std::string& out, TerminalSize size);
     void putCursor(std::string& out, const Cursor& cursor, TerminalSize size);
@@ -43,12 +79,10 @@ class Presenter {
     bool gridShown_ = false;
     std::optional<TerminalSize> noticeShownAt_;
 
-    // The terminal's own state as the bytes sent so far left it; unknown ones are set explicitly.
-    std::optional<std::uint8_t> attribute_;
+    // The terminal's own state as the bytes sent so far left it.
+    TerminalCursor cursor_;
+    std::optional<SavedCursor> saved_;
     std::optional<bool> cursorShown_;
-    bool positionKnown_ = false;
-    int row_ = 1;
-    int column_ = 1;
 
     // What the previous frame was given, to tell whether anything changed.
     std::optional<ScreenGrid> lastGrid_;

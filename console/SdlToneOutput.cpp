@@ -1,6 +1,5 @@
 #include "console/SdlToneOutput.h"
 
-#include <SDL.h>
 #include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "console/MonotonicClock.h"
+#include "console/SdlLibrary.h"
 #include "console/ToneRenderer.h"
 
 namespace {
@@ -84,6 +84,7 @@ struct SdlToneOutput::Impl {
     std::string driver;
 
     // Owned by the control thread; the callback uses the renderer only while the device runs.
+    const SdlLibrary* sdl = nullptr;  // once the first tone has sounded, if it could be loaded
     SDL_AudioDeviceID device = 0;
     bool subsystemUp = false;
     bool paused = true;
@@ -156,13 +157,14 @@ struct SdlToneOutput::Impl {
     }
 
     bool bringUpSubsystem() {
-        if (!subsystemUp) subsystemUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (sdl == nullptr) return false;
+        if (!subsystemUp) subsystemUp = sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
         return subsystemUp;
     }
 
     bool tryOpen() {
         if (!bringUpSubsystem()) return false;
-        const char* name = SDL_GetCurrentAudioDriver();
+        const char* name = sdl->getCurrentAudioDriver();
         // The dummy driver's stream is paced by sleeps that run late and nobody hears it: its ticks
         // follow the monotonic clock. Every other stream counts its samples, the disk driver's too,
         // so that its file holds each note for exactly its length.
@@ -178,7 +180,7 @@ struct SdlToneOutput::Impl {
         wanted.samples = BufferSamples;
         wanted.callback = &Impl::callback;
         wanted.userdata = this;
-        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        device = sdl->openAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device == 0) {
             renderer.reset();
             return false;
@@ -189,20 +191,21 @@ struct SdlToneOutput::Impl {
     }
 
     void open() {
+        if (sdl == nullptr) return;
         if (tryOpen()) return;
         // No device: SDL's dummy driver keeps the stream going without one.
         if (subsystemUp) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->quitSubSystem(SDL_INIT_AUDIO);
             subsystemUp = false;
         }
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, DummyDriver, SDL_HINT_OVERRIDE);
+        sdl->setHintWithPriority(SDL_HINT_AUDIODRIVER, DummyDriver, SDL_HINT_OVERRIDE);
         if (tryOpen()) return;
         setDriver("");
     }
 
     void close() {
         if (device == 0) return;
-        SDL_CloseAudioDevice(device);
+        sdl->closeAudioDevice(device);
         device = 0;
         ticking.store(nullptr, std::memory_order_relaxed);
         renderer.reset();
@@ -214,11 +217,17 @@ struct SdlToneOutput::Impl {
         return driver == DiskDriver;
     }
 
-    // The control thread: the one place that calls SDL.
+    // The control thread: the one place that calls SDL. The library is loaded the first time a
+    // tone sounds; without it the ticks come from the monotonic clock.
     void run() {
-        SDL_LogSetOutputFunction(&discardLog, nullptr);
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName);
+        waitForFirstTone();
+        if (quitting.load(std::memory_order_acquire)) return;
+        sdl = SdlLibrary::load();
+        if (sdl != nullptr) {
+            sdl->logSetOutputFunction(&discardLog, nullptr);
+            sdl->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            sdl->setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName);
+        }
         while (!quitting.load(std::memory_order_acquire)) {
             const std::uint32_t seen = controlSerial.load(std::memory_order_acquire);
             idleReported.store(false);
@@ -229,7 +238,7 @@ struct SdlToneOutput::Impl {
                 idleSinceNs = -1;
                 if (device == 0 && !fallback) open();
                 if (device != 0 && paused) {
-                    SDL_PauseAudioDevice(device, 0);
+                    sdl->pauseAudioDevice(device, 0);
                     paused = false;
                 }
                 if (device == 0) {
@@ -242,7 +251,7 @@ struct SdlToneOutput::Impl {
                     fallback.reset();
                 }
                 if (device != 0 && !paused) {
-                    SDL_PauseAudioDevice(device, 1);
+                    sdl->pauseAudioDevice(device, 1);
                     paused = true;
                     idleSinceNs = now;
                 }
@@ -258,9 +267,19 @@ struct SdlToneOutput::Impl {
             futexWait(controlSerial, seen, timeoutNs);
         }
         close();
-        if (subsystemUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl == nullptr) return;
+        if (subsystemUp) sdl->quitSubSystem(SDL_INIT_AUDIO);
         // Nothing else of SDL is in use: this frees its hints and device lists too.
-        SDL_Quit();
+        sdl->quit();
+    }
+
+    // Nothing of SDL is touched before the first tone.
+    void waitForFirstTone() {
+        for (;;) {
+            const std::uint32_t seen = controlSerial.load(std::memory_order_acquire);
+            if (quitting.load(std::memory_order_acquire) || sourceSounding()) return;
+            futexWait(controlSerial, seen, -1);
+        }
     }
 
     // No driver opened at all: the ticks come from the monotonic clock, rendered into nothing.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +22,11 @@ constexpr TerminalSize Exact{Rows, Columns};
 constexpr int AnsiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A strict model of the terminal the presenter writes to: it understands exactly the sequences a
-// presenter may send (absolute and relative moves, colours, clear, cursor visibility) with
-// automatic margins off, and records as an error anything else: a raw control byte, an unknown
-// sequence, a glyph written in the terminal's default colours.
+// presenter may send (absolute and relative moves, the saved cursor, colours, clear, cursor
+// visibility) with automatic margins off, and records as an error anything else: a raw control
+// byte, an unknown sequence, a glyph written in the terminal's default colours, colours set to
+// what they already are, a move that would scroll, and any use of the column after a glyph of
+// ambiguous width (or one written in the last column) before it has been set again.
 class TerminalModel {
   public:
     struct ModelCell {
@@ -39,11 +43,14 @@ class TerminalModel {
         glyphsWritten = 0;
         moves = 0;
         colourChanges = 0;
+        coloursSetThisFeed_ = false;
+        repeatBeforeClear_ = false;
+        clearedThisFeed_ = false;
         std::size_t i = 0;
         while (i < bytes.size()) {
             const auto byte = static_cast<unsigned char>(bytes[i]);
             if (byte == 0x1B) {
-                i = sequence(bytes, i);
+                i = escape(bytes, i);
             } else if (byte < 0x20 || byte == 0x7F) {
                 errors.push_back("raw control byte " + std::to_string(byte));
                 ++i;
@@ -51,6 +58,7 @@ class TerminalModel {
                 i = glyph(bytes, i);
             }
         }
+        if (repeatBeforeClear_ && !clearedThisFeed_) errors.push_back("colours repeated");
     }
 
     const ModelCell& at(int row, int column) const {
@@ -86,6 +94,7 @@ class TerminalModel {
 
     int row = 1;
     int column = 1;
+    bool columnInDoubt = false;
     bool cursorVisible = true;
     std::vector<std::string> errors;
     // Counts of the last feed.
@@ -94,11 +103,43 @@ class TerminalModel {
     int colourChanges = 0;
 
   private:
-    std::size_t sequence(const std::string& bytes, std::size_t i) {
-        if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-            errors.push_back("escape not followed by [");
+    struct Saved {
+        int row, column;
+        bool columnInDoubt;
+        int foreground, background;
+        bool blink;
+    };
+
+    std::size_t escape(const std::string& bytes, std::size_t i) {
+        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        if (next == '[') return sequence(bytes, i);
+        if (next == '7') {
+            saved_ = Saved{row, column, columnInDoubt, foreground_, background_, blink_};
+        } else if (next == '8') {
+            ++moves;
+            if (saved_) {
+                coloursSetThisFeed_ = true;
+                row = saved_->row;
+                column = saved_->column;
+                columnInDoubt = saved_->columnInDoubt;
+                foreground_ = saved_->foreground;
+                background_ = saved_->background;
+                blink_ = saved_->blink;
+            } else {
+                errors.push_back("restore without a saved cursor");
+            }
+        } else if (next == 'M' || next == 'D') {
+            ++moves;
+            if (next == 'M' ? row == 1 : row == size_.rows) errors.push_back("a line move scrolls");
+            row += next == 'M' ? -1 : 1;
+        } else {
+            errors.push_back("unknown escape");
             return i + 1;
         }
+        return i + 2;
+    }
+
+    std::size_t sequence(const std::string& bytes, std::size_t i) {
         std::size_t j = i + 2;
         bool privateMode = false;
         if (j < bytes.size() && bytes[j] == '?') {
@@ -137,15 +178,31 @@ class TerminalModel {
         } else if (final == 'H') {
             row = param(0, 1);
             column = param(1, 1);
+            columnInDoubt = false;
             ++moves;
             if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) {
                 errors.push_back("move outside the terminal");
             }
+        } else if (final == 'G') {
+            column = param(0, 1);
+            columnInDoubt = false;
+            ++moves;
+            if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
         } else if (final == 'C' || final == 'D') {
+            if (columnInDoubt) errors.push_back("relative move from a column in doubt");
             column += (final == 'C' ? 1 : -1) * param(0, 1);
             ++moves;
             if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
+        } else if (final == 'A' || final == 'B') {
+            row += (final == 'B' ? 1 : -1) * param(0, 1);
+            ++moves;
+            if (row < 1 || row > size_.rows) errors.push_back("move outside the terminal");
+        } else if (final == 'r' && params.empty()) {
+            row = 1;
+            column = 1;
+            columnInDoubt = false;
         } else if (final == 'J' && param(0, 0) == 2) {
+            clearedThisFeed_ = true;
             for (ModelCell& cell : cells_) cell = ModelCell{U' ', -1};
         } else if (final == 'm') {
             ++colourChanges;
@@ -157,6 +214,9 @@ class TerminalModel {
     }
 
     void colours(const std::vector<int>& params) {
+        const int foreground = foreground_;
+        const int background = background_;
+        const bool blink = blink_;
         for (int p : params) {
             if (p <= 0) {
                 foreground_ = background_ = -1;
@@ -173,6 +233,17 @@ class TerminalModel {
                 errors.push_back("unexpected colour parameter " + std::to_string(p));
             }
         }
+        // Colours named again at the start of a frame are allowed where the frame clears the
+        // screen: the presenter does not trust what a terminal given back to the shell kept.
+        if (foreground >= 0 && background >= 0 && foreground == foreground_ &&
+            background == background_ && blink == blink_) {
+            if (coloursSetThisFeed_) {
+                errors.push_back("colours repeated");
+            } else {
+                repeatBeforeClear_ = true;
+            }
+        }
+        coloursSetThisFeed_ = true;
     }
     static int pcOf(int ansi) {
         for (int pc = 0; pc < 8; ++pc) {
@@ -194,6 +265,7 @@ class TerminalModel {
         }
         if (ch >= 0x80 && ch < 0xA0) errors.push_back("C1 control character");
         if (foreground_ < 0 || background_ < 0) errors.push_back("glyph in default colours");
+        if (columnInDoubt) errors.push_back("glyph written where the column is in doubt");
         ++glyphsWritten;
         if (row >= 1 && row <= size_.rows && column >= 1 && column <= size_.columns) {
             cells_[(row - 1) * size_.columns + (column - 1)] =
@@ -203,7 +275,9 @@ class TerminalModel {
         }
         // Automatic margins are off: the cursor stops at the last column.
         const auto code = Cp437::fromGlyph(ch);
-        const int width = ambiguousWide_ && code && Cp437::ambiguousWidth(*code) ? 2 : 1;
+        const bool ambiguous = code && Cp437::ambiguousWidth(*code);
+        const int width = ambiguousWide_ && ambiguous ? 2 : 1;
+        columnInDoubt = ambiguous || column == size_.columns;
         column = std::min(column + width, size_.columns);
         return i + length;
     }
@@ -211,6 +285,10 @@ class TerminalModel {
     TerminalSize size_;
     bool ambiguousWide_;
     std::vector<ModelCell> cells_;
+    std::optional<Saved> saved_;
+    bool coloursSetThisFeed_ = false;
+    bool repeatBeforeClear_ = false;
+    bool clearedThisFeed_ = false;
     int foreground_ = -1;
     int background_ = -1;
     bool blink_ = false;
@@ -235,6 +313,25 @@ void put(ScreenGrid& grid, int row, int column, std::string_view text) {
     for (char ch : text) grid.at(row, column++).code = static_cast<std::uint8_t>(ch);
 }
 
+// The bytes with escapes and other bytes outside printable ASCII spelt out, for messages.
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == 0x1B) {
+            out += "\\e";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            constexpr char Hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 int count(const std::string& haystack, std::string_view needle) {
     int n = 0;
     for (std::size_t at = haystack.find(needle); at != std::string::npos;
@@ -246,17 +343,20 @@ int count(const std::string& haystack, std::string_view needle) {
 
 class PresenterTest : public ::testing::Test {
   protected:
-    // Presents and feeds the bytes to the model; returns them.
+    // Presents and feeds the bytes to both models; returns them.
     std::string show(const ScreenGrid& grid, const Cursor& cursor = Cursor{},
                      TerminalSize size = Exact) {
         std::string bytes = presenter.frame(grid, cursor, size).bytes;
         model.feed(bytes);
+        wide.feed(bytes);
         EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+        EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
         return bytes;
     }
 
     Presenter presenter;
     TerminalModel model{Exact};
+    TerminalModel wide{Exact, true};  // draws glyphs of ambiguous width two columns wide
 };
 
 // The first frame shows every cell of a grid of all 256 codes as its glyph, and no control byte.
@@ -303,12 +403,229 @@ TEST_F(PresenterTest, PositionsExplicitlyAfterAmbiguousGlyph) {
     show(grid);
     EXPECT_EQ(model.moves, 5);
     model.expectShows(grid);
-
-    TerminalModel wide(Exact, true);
-    Presenter fresh;
-    wide.feed(fresh.frame(grid, Cursor{}, Exact).bytes);
-    EXPECT_TRUE(wide.errors.empty());
     wide.expectShows(grid);
+
+    TerminalModel wideFirst(Exact, true);
+    Presenter fresh;
+    wideFirst.feed(fresh.frame(grid, Cursor{}, Exact).bytes);
+    EXPECT_TRUE(wideFirst.errors.empty());
+    wideFirst.expectShows(grid);
+}
+
+constexpr std::uint8_t Herder = 0xEB;  // δ, of ambiguous width
+constexpr std::uint8_t Bar = 0xCD;     // ═, of ambiguous width
+constexpr int HerderRow = 12;
+constexpr int HerderColumn = 40;
+
+struct Offset {
+    int rows;
+    int columns;
+};
+constexpr Offset Left{0, -1};
+constexpr Offset Right{0, 1};
+constexpr Offset Up{-1, 0};
+constexpr Offset Down{1, 0};
+
+// When a clock's digits, far from the herder, change.
+enum class Clock { Still, OwnFrame, WithPreviousStep };
+
+struct HerderStepCase {
+    const char* name;
+    Offset previous;  // the step that brought the herder to its cell
+    Clock clock;
+    Offset step;
+    std::uint8_t attribute;  // the herder's; every other cell is in the screen's attribute
+    std::size_t bytes;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const HerderStepCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterHerderStepTest : public ::testing::TestWithParam<HerderStepCase> {};
+
+// A herder step (a space where it stood, its glyph beside it) costs a fixed number of bytes after
+// the step before it, a clock's change with it, between them or not, and both terminals show it.
+TEST_P(PresenterHerderStepTest, StepCostsItsBytes) {
+    const HerderStepCase& c = GetParam();
+    Presenter presenter;
+    TerminalModel narrow(Exact);
+    TerminalModel wide(Exact, true);
+    auto present = [&](const ScreenGrid& grid) {
+        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        narrow.feed(bytes);
+        wide.feed(bytes);
+        return bytes;
+    };
+    ScreenGrid grid = blankGrid();
+    // A pen wall of ambiguous glyphs under the herder's row, as the game has.
+    for (int column = HerderColumn - 5; column <= HerderColumn + 5; ++column) {
+        grid.at(HerderRow + 3, column).code = Bar;
+    }
+    int row = HerderRow - c.previous.rows;
+    int column = HerderColumn - c.previous.columns;
+    grid.at(row, column) = Cell{Herder, c.attribute};
+    present(grid);
+    auto step = [&](Offset offset) {
+        grid.at(row, column) = Cell{' ', ScreenGrid::Attribute};
+        row += offset.rows;
+        column += offset.columns;
+        grid.at(row, column) = Cell{Herder, c.attribute};
+    };
+    step(c.previous);
+    if (c.clock == Clock::WithPreviousStep) put(grid, 1, 75, "0:01");
+    present(grid);
+    if (c.clock == Clock::OwnFrame) {
+        put(grid, 1, 75, "0:02");
+        present(grid);
+    }
+    step(c.step);
+    const std::string bytes = present(grid);
+    EXPECT_EQ(bytes.size(), c.bytes) << visible(bytes);
+    EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+    EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+    narrow.expectShows(grid);
+    wide.expectShows(grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresenterHerderStepTest,
+    ::testing::Values(
+        HerderStepCase{"Left", Right, Clock::Still, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"Right", Left, Clock::Still, Right, ScreenGrid::Attribute, 7},
+        HerderStepCase{"Up", Up, Clock::Still, Up, ScreenGrid::Attribute, 12},
+        HerderStepCase{"Down", Down, Clock::Still, Down, ScreenGrid::Attribute, 12},
+        HerderStepCase{"LeftAgain", Left, Clock::Still, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"UpAfterLeft", Left, Clock::Still, Up, ScreenGrid::Attribute, 12},
+        HerderStepCase{"RightAfterDown", Down, Clock::Still, Right, ScreenGrid::Attribute, 7},
+        HerderStepCase{"LeftAfterClock", Right, Clock::OwnFrame, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"DownAfterClock", Down, Clock::OwnFrame, Down, ScreenGrid::Attribute, 12},
+        HerderStepCase{"LeftAfterStepWithClock", Right, Clock::WithPreviousStep, Left,
+                       ScreenGrid::Attribute, 11},
+        // Back in its old cell the colours the restore brought are set again.
+        HerderStepCase{"LeftInBrightWhite", Right, Clock::Still, Left, 0x0F, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run of changed cells with glyphs of ambiguous width in any of its positions shows every glyph
+// in its own cell, in a terminal that draws them one column wide and in one that draws them two,
+// from any place the previous frame left the terminal's cursor, and sends only those cells.
+TEST(PresenterRuns, AmbiguousGlyphsInEveryPosition) {
+    struct Before {
+        const char* name;
+        int row;
+        int column;
+        std::uint8_t code;  // the previous frame's only change
+    };
+    const std::vector<Before> befores = {
+        {"ambiguous on the same row", HerderRow, 70, Herder},
+        {"ambiguous on the row above", HerderRow - 1, 70, Bar},
+        {"ambiguous far away", 3, 5, Herder},
+        {"plain on the same row", HerderRow, 20, 'k'},
+        {"plain in the last column", HerderRow, Columns, 'z'},
+    };
+    constexpr int LongestRun = 5;
+    for (const Before& before : befores) {
+        for (int length = 1; length <= LongestRun; ++length) {
+            for (int first : {1, HerderColumn, Columns - length + 1}) {
+                for (unsigned mask = 0; mask < (1u << length); ++mask) {
+                    ScreenGrid grid = blankGrid();
+                    Presenter presenter;
+                    TerminalModel narrow(Exact);
+                    TerminalModel wide(Exact, true);
+                    auto present = [&] {
+                        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+                        narrow.feed(bytes);
+                        wide.feed(bytes);
+                        return bytes;
+                    };
+                    present();
+                    grid.at(before.row, before.column).code = before.code;
+                    present();
+                    for (int k = 0; k < length; ++k) {
+                        const bool ambiguous = (mask >> k & 1u) != 0;
+                        grid.at(HerderRow, first + k).code =
+                            ambiguous ? (k % 2 == 0 ? Herder : Bar)
+                                      : static_cast<std::uint8_t>('a' + k);
+                    }
+                    const std::string bytes = present();
+                    SCOPED_TRACE(std::string(before.name) + ", run at column " +
+                                 std::to_string(first) + " of length " + std::to_string(length) +
+                                 ", ambiguous mask " + std::to_string(mask) + ": " +
+                                 visible(bytes));
+                    EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+                    EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+                    EXPECT_EQ(narrow.glyphsWritten, length);
+                    narrow.expectShows(grid);
+                    wide.expectShows(grid);
+                }
+            }
+        }
+    }
+}
+
+// Frames of random changes, in clusters over neighbouring rows and columns and in several colours,
+// keep both terminals showing the grid while sending only the cells that changed, whether the
+// frame is small enough for every order of its runs to be weighed or not.
+TEST(PresenterRuns, RandomFramesShowTheGrid) {
+    constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
+                                      0xCB, 0xDB, 0x01, 0x03, 0xFF};
+    constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
+    constexpr int Frames = 400;
+    constexpr unsigned Seed = 20240611;
+    std::mt19937 random(Seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Presenter presenter;
+    TerminalModel narrow(Exact);
+    TerminalModel wide(Exact, true);
+    ScreenGrid grid = blankGrid();
+    ScreenGrid previous = grid;
+    for (int frame = 0; frame < Frames; ++frame) {
+        const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
+        for (int cluster = 0; cluster < clusters; ++cluster) {
+            const int row = 1 + below(Rows);
+            const int column = 1 + below(Columns);
+            const int cells = 1 + below(6);
+            for (int k = 0; k < cells; ++k) {
+                const int r = std::clamp(row + below(3) - 1, 1, Rows);
+                const int c = std::clamp(column + below(4) - 1, 1, Columns);
+                grid.at(r, c) =
+                    Cell{Codes[below(std::size(Codes))], Attributes[below(std::size(Attributes))]};
+            }
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+            if (frame == 0 || grid.cells[i] != previous.cells[i]) ++changed;
+        }
+        const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        narrow.feed(bytes);
+        wide.feed(bytes);
+        SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
+        ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+        ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
+        EXPECT_EQ(narrow.glyphsWritten, changed);
+        narrow.expectShows(grid);
+        wide.expectShows(grid);
+        previous = grid;
+    }
+}
+
+// After a redraw the terminal's saved cursor is not relied on (a resize may have moved it): the
+// next step positions its cells by moves alone.
+TEST_F(PresenterTest, RedrawForgetsSavedCursor) {
+    ScreenGrid grid = blankGrid();
+    grid.at(HerderRow, HerderColumn).code = Herder;
+    show(grid);
+    grid.at(HerderRow, HerderColumn).code = ' ';
+    grid.at(HerderRow, HerderColumn + 1).code = Herder;
+    show(grid);
+
+    presenter.requestRedraw();
+    TerminalModel lost(Exact, true);
+    lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    grid.at(HerderRow, HerderColumn + 1).code = ' ';
+    grid.at(HerderRow, HerderColumn).code = Herder;
+    lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    EXPECT_TRUE(lost.errors.empty()) << lost.errors.front();
+    lost.expectShows(grid);
 }
 
 // Colours are named for every attribute; the sequence is sent only when the attribute changes.
@@ -475,7 +792,7 @@ TEST(PresenterFinish, DrawsPendingChangesAndFitsSmallTerminal) {
     TerminalModel smallModel(small);
     smallModel.feed(shrunk.frame(grid, Cursor{}, small).bytes);
     smallModel.feed(shrunk.finish(grid, Cursor{}, small));
-    EXPECT_TRUE(smallModel.errors.empty());
+    EXPECT_TRUE(smallModel.errors.empty()) << smallModel.errors.front();
     smallModel.expectShows(grid);
     EXPECT_EQ(smallModel.rowText(2).substr(0, 10), "last words");
     EXPECT_EQ(smallModel.row, 3);
