@@ -288,3 +288,31 @@ TEST_F(GameStartTest, StartRunsTitleRoundsAndEnd) {
     EXPECT_EQ(game.player().column, 40);
 }
 }  // namespace
+
+namespace {
+// A break in a round only silences the music: the next poll reads code 3, which the round
+// ignores like any other key, and the round goes on.
+TEST_F(GameTest, BreakInARoundIsIgnored) {
+    game.beginRound();
+    passWith(Up);
+    console.breakMark.set();
+    EXPECT_EQ(passWith(""), GameState::Playing);
+    EXPECT_EQ(game.key, KeyString(1, '\x03'));
+    EXPECT_EQ(passWith(Up), GameState::Playing);
+    EXPECT_EQ(game.player().row, 10);
+    EXPECT_TRUE(process.exits().empty());
+}
+
+// A break that comes while the program starts is still pending when the title's tunes are
+// queued: the program ends with the break report on a row of its own, and no title is shown.
+TEST_F(GameStartTest, BreakBeforeTheTitleEndsWithTheBreakReport) {
+    console.breakMark.set();
+    EXPECT_THROW(game.start(), ProcessExited);
+    EXPECT_EQ(process.exits(), std::vector<int>{0});
+    EXPECT_EQ(cells(1, 1, 7), "       ");
+    EXPECT_EQ(cells(2, 1, 8), "*Break* ");
+    EXPECT_EQ(cells(3, 1, 7), "       ");
+    EXPECT_EQ(console.terminationKind(), TerminationKind::Reported);
+    EXPECT_TRUE(console.screen.cursor().visible);
+}
+}  // namespace
