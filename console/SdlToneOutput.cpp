@@ -157,7 +157,6 @@ struct SdlToneOutput::Impl {
     }
 
     bool bringUpSubsystem() {
-        if (sdl == nullptr) return false;
         if (!subsystemUp) subsystemUp = sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
         return subsystemUp;
     }

@@ -6,14 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/Console.h"
-#include "console/SilentToneOutput.h"
 #include "game/Game.h"
 #include "game/Pen.h"
 #include "tests/game/Playfield.h"
-#include "tests/support/FakeMonotonicClock.h"
-#include "tests/support/FakeProcessHost.h"
-#include "tests/support/FakeTerminal.h"
+#include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -42,11 +38,10 @@ std::string fixtureTexts() {
     return out;
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public ::testing::Test, protected FakeConsole {
   protected:
     GameTest() {
         directory.write("elephant.led", fixtureTexts());
-        console.start();
         game.prepare();
     }
     ~GameTest() override { console.shutDown(TerminationKind::Normal); }
@@ -98,11 +93,6 @@ class GameTest : public ::testing::Test {
     }
 
     ScratchDirectory directory;
-    FakeTerminal terminal;
-    SilentToneOutput tone;
-    FakeMonotonicClock monotonic;
-    FakeProcessHost process;
-    Console console{{terminal, tone, monotonic, process}};
     Game game{console};
     std::deque<std::pair<std::int64_t, std::string>> schedule;
 };
