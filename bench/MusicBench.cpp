@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "console/BreakMark.h"
-#include "console/HostMonotonicClock.h"
+#include "console/host/HostMonotonicClock.h"
 #include "console/MusicPlayer.h"
 #include "console/MusicString.h"
 #include "console/Presentation.h"
-#include "console/SdlToneOutput.h"
+#include "console/host/sdl/SdlToneOutput.h"
 #include "game/Tunes.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // the start and end sequences that prepare the machine and give it back.
 #include "console/BreakMark.h"
 #include "console/Clock.h"
-#include "console/Display.h"
+#include "console/terminal/Display.h"
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/ProcessControl.h"
-#include "console/TerminalKeySource.h"
+#include "console/terminal/TerminalKeySource.h"
 #include "console/TerminationKind.h"
 #include "console/TextFile.h"
 #include "console/TextScreen.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/KeyDecoder.h"
+#include "console/terminal/KeyDecoder.h"
 
 namespace {
 constexpr std::int64_t Start = 1'000'000'000;

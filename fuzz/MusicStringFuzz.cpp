@@ -14,7 +14,7 @@
 #include "console/MusicPlayer.h"
 #include "console/MusicString.h"
 #include "console/Presentation.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 
 namespace {
 constexpr std::uint16_t BellHz = 800;

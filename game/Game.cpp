@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "console/HostConsole.h"
+#include "console/host/HostConsole.h"
 
 namespace {
 constexpr std::int16_t TimerRow = 1;

@@ -6,7 +6,7 @@
 #include "console/Console.h"
 #include "console/FatalError.h"
 #include "console/ProcessControl.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"

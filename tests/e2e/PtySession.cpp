@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/Cp437.h"
+#include "console/terminal/Cp437.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
 #include "game/Screens.h"

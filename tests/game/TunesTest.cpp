@@ -6,7 +6,7 @@
 #include "console/BreakMark.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 #include "game/Tunes.h"
 #include "tests/support/SoundedEntries.h"
 

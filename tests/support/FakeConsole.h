@@ -3,7 +3,7 @@
 // the fatal path, the hand-over. The fatal ending that starting installs is put back afterwards.
 #include "console/Console.h"
 #include "console/FatalError.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"
 #include "tests/support/FakeTerminal.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/MusicPlayer.h"
-#include "console/SilentToneOutput.h"
+#include "console/host/null/SilentToneOutput.h"
 
 struct Sounded {
     std::uint16_t divisor = 0;

@@ -1,9 +1,0 @@
-#include "console/HostMonotonicClock.h"
-
-#include <ctime>
-
-std::int64_t HostMonotonicClock::nowNs() const {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}

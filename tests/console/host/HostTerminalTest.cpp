@@ -1,0 +1,149 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/host/HostTerminal.h"
+#include "tests/support/FakeMonotonicClock.h"
+
+namespace {
+// A pseudo-terminal pair: the test plays the user at the master end, the terminal under test
+// holds the slave end.
+class HostTerminalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(slave, 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    void TearDown() override {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    // What the terminal has written so far, as the user's side reads it.
+    std::string output() {
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+        return out;
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    termios modes() {
+        termios now{};
+        tcgetattr(slave, &now);
+        return now;
+    }
+
+    int master = -1;
+    int slave = -1;
+    termios before{};
+    FakeMonotonicClock clock;
+};
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Program mode drops echo and line editing but keeps the signal keys; restore gives back the
+// exact modes, and running it twice changes nothing more.
+TEST_F(HostTerminalTest, ProgramModeAndExactRestore) {
+    HostTerminal terminal(clock, slave);
+    ASSERT_TRUE(terminal.isTerminal());
+    terminal.enterProgramMode();
+    const termios program = modes();
+    EXPECT_EQ(program.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_NE(program.c_lflag & ISIG, 0u);
+    EXPECT_EQ(program.c_cc[VMIN], 0);
+    const std::string entered = output();
+    EXPECT_NE(entered.find("\x1b[?7l"), std::string::npos);
+    EXPECT_NE(entered.find("\x1b[?25l"), std::string::npos);
+    EXPECT_EQ(entered.find("\x1b[?1049h"), std::string::npos);
+
+    terminal.restore();
+    EXPECT_TRUE(sameModes(modes(), before));
+    const std::string restored = output();
+    EXPECT_NE(restored.find("\x1b[?7h"), std::string::npos);
+    EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos);
+    terminal.restore();
+    HostTerminal::restoreFromSignal();
+    EXPECT_EQ(output(), "");
+    EXPECT_TRUE(sameModes(modes(), before));
+}
+
+// Typed bytes come back from readInput; a deadline already passed only takes what is there.
+TEST_F(HostTerminalTest, ReadsWhatWasTyped) {
+    HostTerminal terminal(clock, slave);
+    terminal.enterProgramMode();
+    EXPECT_EQ(terminal.readInput(clock.nowNs() - 1), "");
+    type("\x1b[A");
+    EXPECT_EQ(terminal.readInput(clock.nowNs() + 60'000'000'000), "\x1b[A");
+    EXPECT_EQ(terminal.readInput(clock.nowNs()), "");
+}
+
+// A wake from a signal handler cuts a long wait short.
+TEST_F(HostTerminalTest, WakeEndsAWait) {
+    HostTerminal terminal(clock, slave);
+    terminal.enterProgramMode();
+    HostTerminal::wakeFromSignal();
+    EXPECT_EQ(terminal.readInput(clock.nowNs() + 3600 * 1'000'000'000LL), "");
+}
+
+// A resize is a redraw request, taken once, and the new size is reported.
+TEST_F(HostTerminalTest, ResizeRequestsRedraw) {
+    HostTerminal terminal(clock, slave);
+    winsize window{};
+    window.ws_row = 40;
+    window.ws_col = 120;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &window), 0);
+    EXPECT_FALSE(terminal.takeRedrawRequest());
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(terminal.takeRedrawRequest());
+    EXPECT_FALSE(terminal.takeRedrawRequest());
+    const TerminalSize size = terminal.size();
+    EXPECT_EQ(size.rows, 40);
+    EXPECT_EQ(size.columns, 120);
+    // The wake that came with the signal ends the next wait at once.
+    EXPECT_EQ(terminal.readInput(clock.nowNs() + 3600 * 1'000'000'000LL), "");
+}
+
+// A return from a stop puts the terminal back into program mode and asks for a redraw.
+TEST_F(HostTerminalTest, ContinueReentersProgramMode) {
+    HostTerminal terminal(clock, slave);
+    terminal.enterProgramMode();
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);  // as a shell leaves it while suspended
+    output();
+    ::raise(SIGCONT);
+    EXPECT_EQ(modes().c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_TRUE(terminal.takeRedrawRequest());
+    EXPECT_NE(output().find("\x1b[?25l"), std::string::npos);
+}
+
+// The terminal puts back the signal dispositions it found.
+TEST_F(HostTerminalTest, DestructorPutsBackHandlers) {
+    struct sigaction found {};
+    sigaction(SIGWINCH, nullptr, &found);
+    {
+        HostTerminal terminal(clock, slave);
+        struct sigaction during {};
+        sigaction(SIGWINCH, nullptr, &during);
+        EXPECT_NE(during.sa_handler, found.sa_handler);
+    }
+    struct sigaction after {};
+    sigaction(SIGWINCH, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, found.sa_handler);
+}
+}  // namespace

@@ -1,0 +1,800 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal/Cp437.h"
+#include "console/terminal/Presenter.h"
+
+namespace {
+constexpr int Rows = ScreenGrid::Rows;
+constexpr int Columns = ScreenGrid::Columns;
+constexpr TerminalSize Exact{Rows, Columns};
+
+// The terminal's colour number for each PC colour number (the PC counts blue first, the
+// terminal red first).
+constexpr int AnsiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A strict model of the terminal the presenter writes to: it understands exactly the sequences a
+// presenter may send (absolute and relative moves, the saved cursor, colours, clear, cursor
+// visibility) with automatic margins off, and records as an error anything else: a raw control
+// byte, an unknown sequence, a glyph written in the terminal's default colours, colours set to
+// what they already are, a move that would scroll, and any use of the column after a glyph of
+// ambiguous width (or one written in the last column) before it has been set again.
+class TerminalModel {
+  public:
+    struct ModelCell {
+        char32_t glyph = U'?';
+        int attribute = -1;  // -1: never written with explicit colours
+    };
+
+    explicit TerminalModel(TerminalSize size, bool ambiguousWide = false)
+        : size_(size),
+          ambiguousWide_(ambiguousWide),
+          cells_(static_cast<std::size_t>(size.rows) * size.columns) {}
+
+    void feed(const std::string& bytes) {
+        glyphsWritten = 0;
+        moves = 0;
+        colourChanges = 0;
+        coloursSetThisFeed_ = false;
+        repeatBeforeClear_ = false;
+        clearedThisFeed_ = false;
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte == 0x1B) {
+                i = escape(bytes, i);
+            } else if (byte < 0x20 || byte == 0x7F) {
+                errors.push_back("raw control byte " + std::to_string(byte));
+                ++i;
+            } else {
+                i = glyph(bytes, i);
+            }
+        }
+        if (repeatBeforeClear_ && !clearedThisFeed_) errors.push_back("colours repeated");
+    }
+
+    const ModelCell& at(int row, int column) const {
+        return cells_[(row - 1) * size_.columns + (column - 1)];
+    }
+    // Every cell of the grid that the terminal can show, glyph and colours, as the terminal has it.
+    void expectShows(const ScreenGrid& grid) const {
+        int mismatches = 0;
+        for (int r = 1; r <= std::min(Rows, size_.rows); ++r) {
+            for (int c = 1; c <= std::min(Columns, size_.columns); ++c) {
+                const Cell& cell = grid.at(r, c);
+                const ModelCell& shown = at(r, c);
+                if (shown.glyph != Cp437::glyph(cell.code) || shown.attribute != cell.attribute) {
+                    if (++mismatches <= 5) {
+                        ADD_FAILURE() << "cell " << r << "," << c << " code " << int(cell.code)
+                                      << " shows U+" << std::hex << std::uint32_t(shown.glyph)
+                                      << " attribute " << shown.attribute;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+    // The text of one row, as far as it is ASCII.
+    std::string rowText(int row) const {
+        std::string out;
+        for (int c = 1; c <= size_.columns; ++c) {
+            const char32_t g = at(row, c).glyph;
+            out += g < 0x80 ? static_cast<char>(g) : '#';
+        }
+        return out;
+    }
+
+    int row = 1;
+    int column = 1;
+    bool columnInDoubt = false;
+    bool cursorVisible = true;
+    std::vector<std::string> errors;
+    // Counts of the last feed.
+    int glyphsWritten = 0;
+    int moves = 0;
+    int colourChanges = 0;
+
+  private:
+    struct Saved {
+        int row, column;
+        bool columnInDoubt;
+        int foreground, background;
+        bool blink;
+    };
+
+    std::size_t escape(const std::string& bytes, std::size_t i) {
+        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        if (next == '[') return sequence(bytes, i);
+        if (next == '7') {
+            saved_ = Saved{row, column, columnInDoubt, foreground_, background_, blink_};
+        } else if (next == '8') {
+            ++moves;
+            if (saved_) {
+                coloursSetThisFeed_ = true;
+                row = saved_->row;
+                column = saved_->column;
+                columnInDoubt = saved_->columnInDoubt;
+                foreground_ = saved_->foreground;
+                background_ = saved_->background;
+                blink_ = saved_->blink;
+            } else {
+                errors.push_back("restore without a saved cursor");
+            }
+        } else if (next == 'M' || next == 'D') {
+            ++moves;
+            if (next == 'M' ? row == 1 : row == size_.rows) errors.push_back("a line move scrolls");
+            row += next == 'M' ? -1 : 1;
+        } else {
+            errors.push_back("unknown escape");
+            return i + 1;
+        }
+        return i + 2;
+    }
+
+    std::size_t sequence(const std::string& bytes, std::size_t i) {
+        std::size_t j = i + 2;
+        bool privateMode = false;
+        if (j < bytes.size() && bytes[j] == '?') {
+            privateMode = true;
+            ++j;
+        }
+        std::vector<int> params;
+        std::string current;
+        bool any = false;
+        while (j < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
+            any = true;
+            if (bytes[j] == ';') {
+                params.push_back(current.empty() ? -1 : std::stoi(current));
+                current.clear();
+            } else {
+                current += bytes[j];
+            }
+            ++j;
+        }
+        if (any) params.push_back(current.empty() ? -1 : std::stoi(current));
+        if (j >= bytes.size()) {
+            errors.push_back("unfinished sequence");
+            return j;
+        }
+        const char final = bytes[j];
+        auto param = [&](std::size_t k, int fallback) {
+            return k < params.size() && params[k] >= 0 ? params[k] : fallback;
+        };
+        if (privateMode) {
+            if (params == std::vector<int>{25} && (final == 'h' || final == 'l')) {
+                cursorVisible = final == 'h';
+            } else {
+                errors.push_back(std::string("unknown private sequence ") + final);
+            }
+        } else if (final == 'H') {
+            row = param(0, 1);
+            column = param(1, 1);
+            columnInDoubt = false;
+            ++moves;
+            if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) {
+                errors.push_back("move outside the terminal");
+            }
+        } else if (final == 'G') {
+            column = param(0, 1);
+            columnInDoubt = false;
+            ++moves;
+            if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
+        } else if (final == 'C' || final == 'D') {
+            if (columnInDoubt) errors.push_back("relative move from a column in doubt");
+            column += (final == 'C' ? 1 : -1) * param(0, 1);
+            ++moves;
+            if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
+        } else if (final == 'A' || final == 'B') {
+            row += (final == 'B' ? 1 : -1) * param(0, 1);
+            ++moves;
+            if (row < 1 || row > size_.rows) errors.push_back("move outside the terminal");
+        } else if (final == 'r' && params.empty()) {
+            row = 1;
+            column = 1;
+            columnInDoubt = false;
+        } else if (final == 'J' && param(0, 0) == 2) {
+            clearedThisFeed_ = true;
+            for (ModelCell& cell : cells_) cell = ModelCell{U' ', -1};
+        } else if (final == 'm') {
+            ++colourChanges;
+            colours(params.empty() ? std::vector<int>{0} : params);
+        } else {
+            errors.push_back(std::string("unknown sequence ") + final);
+        }
+        return j + 1;
+    }
+
+    void colours(const std::vector<int>& params) {
+        const int foreground = foreground_;
+        const int background = background_;
+        const bool blink = blink_;
+        for (int p : params) {
+            if (p <= 0) {
+                foreground_ = background_ = -1;
+                blink_ = false;
+            } else if (p == 5) {
+                blink_ = true;
+            } else if (p >= 30 && p <= 37) {
+                foreground_ = pcOf(p - 30);
+            } else if (p >= 90 && p <= 97) {
+                foreground_ = pcOf(p - 90) + 8;
+            } else if (p >= 40 && p <= 47) {
+                background_ = pcOf(p - 40);
+            } else {
+                errors.push_back("unexpected colour parameter " + std::to_string(p));
+            }
+        }
+        // Colours named again at the start of a frame are allowed where the frame clears the
+        // screen: the presenter does not trust what a terminal given back to the shell kept.
+        if (foreground >= 0 && background >= 0 && foreground == foreground_ &&
+            background == background_ && blink == blink_) {
+            if (coloursSetThisFeed_) {
+                errors.push_back("colours repeated");
+            } else {
+                repeatBeforeClear_ = true;
+            }
+        }
+        coloursSetThisFeed_ = true;
+    }
+    static int pcOf(int ansi) {
+        for (int pc = 0; pc < 8; ++pc) {
+            if (AnsiOfPc[pc] == ansi) return pc;
+        }
+        return -1;
+    }
+
+    std::size_t glyph(const std::string& bytes, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= bytes.size()) {
+                errors.push_back("cut UTF-8 sequence");
+                return bytes.size();
+            }
+            ch = (ch << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        }
+        if (ch >= 0x80 && ch < 0xA0) errors.push_back("C1 control character");
+        if (foreground_ < 0 || background_ < 0) errors.push_back("glyph in default colours");
+        if (columnInDoubt) errors.push_back("glyph written where the column is in doubt");
+        ++glyphsWritten;
+        if (row >= 1 && row <= size_.rows && column >= 1 && column <= size_.columns) {
+            cells_[(row - 1) * size_.columns + (column - 1)] =
+                ModelCell{ch, foreground_ < 0 || background_ < 0
+                                  ? -1
+                                  : foreground_ | background_ << 4 | (blink_ ? 0x80 : 0)};
+        }
+        // Automatic margins are off: the cursor stops at the last column.
+        const auto code = Cp437::fromGlyph(ch);
+        const bool ambiguous = code && Cp437::ambiguousWidth(*code);
+        const int width = ambiguousWide_ && ambiguous ? 2 : 1;
+        columnInDoubt = ambiguous || column == size_.columns;
+        column = std::min(column + width, size_.columns);
+        return i + length;
+    }
+
+    TerminalSize size_;
+    bool ambiguousWide_;
+    std::vector<ModelCell> cells_;
+    std::optional<Saved> saved_;
+    bool coloursSetThisFeed_ = false;
+    bool repeatBeforeClear_ = false;
+    bool clearedThisFeed_ = false;
+    int foreground_ = -1;
+    int background_ = -1;
+    bool blink_ = false;
+};
+
+// A grid holding every one of the 256 codes, several times over, in attribute 0x07.
+ScreenGrid allCodes() {
+    ScreenGrid grid;
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        grid.cells[i] = Cell{static_cast<std::uint8_t>(i * 7 % 256), ScreenGrid::Attribute};
+    }
+    return grid;
+}
+
+ScreenGrid blankGrid() {
+    ScreenGrid grid;
+    for (int c = 1; c <= Columns; ++c) grid.at(Rows, c).code = 0;
+    return grid;
+}
+
+void put(ScreenGrid& grid, int row, int column, std::string_view text) {
+    for (char ch : text) grid.at(row, column++).code = static_cast<std::uint8_t>(ch);
+}
+
+// The bytes with escapes and other bytes outside printable ASCII spelt out, for messages.
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == 0x1B) {
+            out += "\\e";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            constexpr char Hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+int count(const std::string& haystack, std::string_view needle) {
+    int n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class PresenterTest : public ::testing::Test {
+  protected:
+    // Presents and feeds the bytes to both models; returns them.
+    std::string show(const ScreenGrid& grid, const Cursor& cursor = Cursor{},
+                     TerminalSize size = Exact) {
+        std::string bytes = presenter.frame(grid, cursor, size).bytes;
+        model.feed(bytes);
+        wide.feed(bytes);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+        EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+        return bytes;
+    }
+
+    Presenter presenter;
+    TerminalModel model{Exact};
+    TerminalModel wide{Exact, true};  // draws glyphs of ambiguous width two columns wide
+};
+
+// The first frame shows every cell of a grid of all 256 codes as its glyph, and no control byte.
+TEST_F(PresenterTest, FirstFrameShowsEveryCodeAsGlyph) {
+    const ScreenGrid grid = allCodes();
+    show(grid);
+    model.expectShows(grid);
+    EXPECT_EQ(model.glyphsWritten, Rows * Columns);
+    EXPECT_FALSE(model.cursorVisible);
+}
+
+// After the first frame only changed cells are sent; an unchanged grid sends nothing at all.
+TEST_F(PresenterTest, SendsOnlyChangedCells) {
+    ScreenGrid grid = allCodes();
+    show(grid);
+    EXPECT_EQ(show(grid), "");
+    grid.at(1, 1).code = 'a';
+    grid.at(12, 40).code = 0x1B;
+    grid.at(25, 80).code = 0xCD;
+    show(grid);
+    model.expectShows(grid);
+    EXPECT_EQ(model.glyphsWritten, 3);
+}
+
+// Changed cells next to each other are written in one run, with one move before it.
+TEST_F(PresenterTest, RunOfChangedCellsNeedsOneMove) {
+    ScreenGrid grid = blankGrid();
+    show(grid);
+    put(grid, 5, 10, "herd");
+    show(grid);
+    EXPECT_EQ(model.moves, 1);
+    EXPECT_EQ(model.glyphsWritten, 4);
+    model.expectShows(grid);
+}
+
+// After a glyph of ambiguous width the next cell is positioned explicitly, so a terminal that
+// draws it two columns wide still puts every later glyph in its own cell.
+TEST_F(PresenterTest, PositionsExplicitlyAfterAmbiguousGlyph) {
+    ScreenGrid grid = blankGrid();
+    show(grid);
+    put(grid, 9, 20,
+        "\xC9\xCD\xCD\xBB"
+        "ab");  // a box corner, two bars, a corner, then ASCII
+    show(grid);
+    EXPECT_EQ(model.moves, 5);
+    model.expectShows(grid);
+    wide.expectShows(grid);
+
+    TerminalModel wideFirst(Exact, true);
+    Presenter fresh;
+    wideFirst.feed(fresh.frame(grid, Cursor{}, Exact).bytes);
+    EXPECT_TRUE(wideFirst.errors.empty());
+    wideFirst.expectShows(grid);
+}
+
+constexpr std::uint8_t Herder = 0xEB;  // δ, of ambiguous width
+constexpr std::uint8_t Bar = 0xCD;     // ═, of ambiguous width
+constexpr int HerderRow = 12;
+constexpr int HerderColumn = 40;
+
+struct Offset {
+    int rows;
+    int columns;
+};
+constexpr Offset Left{0, -1};
+constexpr Offset Right{0, 1};
+constexpr Offset Up{-1, 0};
+constexpr Offset Down{1, 0};
+
+// When a clock's digits, far from the herder, change.
+enum class Clock { Still, OwnFrame, WithPreviousStep };
+
+struct HerderStepCase {
+    const char* name;
+    Offset previous;  // the step that brought the herder to its cell
+    Clock clock;
+    Offset step;
+    std::uint8_t attribute;  // the herder's; every other cell is in the screen's attribute
+    std::size_t bytes;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const HerderStepCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterHerderStepTest : public ::testing::TestWithParam<HerderStepCase> {};
+
+// A herder step (a space where it stood, its glyph beside it) costs a fixed number of bytes after
+// the step before it, a clock's change with it, between them or not, and both terminals show it.
+TEST_P(PresenterHerderStepTest, StepCostsItsBytes) {
+    const HerderStepCase& c = GetParam();
+    Presenter presenter;
+    TerminalModel narrow(Exact);
+    TerminalModel wide(Exact, true);
+    auto present = [&](const ScreenGrid& grid) {
+        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        narrow.feed(bytes);
+        wide.feed(bytes);
+        return bytes;
+    };
+    ScreenGrid grid = blankGrid();
+    // A pen wall of ambiguous glyphs under the herder's row, as the game has.
+    for (int column = HerderColumn - 5; column <= HerderColumn + 5; ++column) {
+        grid.at(HerderRow + 3, column).code = Bar;
+    }
+    int row = HerderRow - c.previous.rows;
+    int column = HerderColumn - c.previous.columns;
+    grid.at(row, column) = Cell{Herder, c.attribute};
+    present(grid);
+    auto step = [&](Offset offset) {
+        grid.at(row, column) = Cell{' ', ScreenGrid::Attribute};
+        row += offset.rows;
+        column += offset.columns;
+        grid.at(row, column) = Cell{Herder, c.attribute};
+    };
+    step(c.previous);
+    if (c.clock == Clock::WithPreviousStep) put(grid, 1, 75, "0:01");
+    present(grid);
+    if (c.clock == Clock::OwnFrame) {
+        put(grid, 1, 75, "0:02");
+        present(grid);
+    }
+    step(c.step);
+    const std::string bytes = present(grid);
+    EXPECT_EQ(bytes.size(), c.bytes) << visible(bytes);
+    EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+    EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+    narrow.expectShows(grid);
+    wide.expectShows(grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresenterHerderStepTest,
+    ::testing::Values(
+        HerderStepCase{"Left", Right, Clock::Still, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"Right", Left, Clock::Still, Right, ScreenGrid::Attribute, 7},
+        HerderStepCase{"Up", Up, Clock::Still, Up, ScreenGrid::Attribute, 12},
+        HerderStepCase{"Down", Down, Clock::Still, Down, ScreenGrid::Attribute, 12},
+        HerderStepCase{"LeftAgain", Left, Clock::Still, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"UpAfterLeft", Left, Clock::Still, Up, ScreenGrid::Attribute, 12},
+        HerderStepCase{"RightAfterDown", Down, Clock::Still, Right, ScreenGrid::Attribute, 7},
+        HerderStepCase{"LeftAfterClock", Right, Clock::OwnFrame, Left, ScreenGrid::Attribute, 11},
+        HerderStepCase{"DownAfterClock", Down, Clock::OwnFrame, Down, ScreenGrid::Attribute, 12},
+        HerderStepCase{"LeftAfterStepWithClock", Right, Clock::WithPreviousStep, Left,
+                       ScreenGrid::Attribute, 11},
+        // Back in its old cell the colours the restore brought are set again.
+        HerderStepCase{"LeftInBrightWhite", Right, Clock::Still, Left, 0x0F, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run of changed cells with glyphs of ambiguous width in any of its positions shows every glyph
+// in its own cell, in a terminal that draws them one column wide and in one that draws them two,
+// from any place the previous frame left the terminal's cursor, and sends only those cells.
+TEST(PresenterRuns, AmbiguousGlyphsInEveryPosition) {
+    struct Before {
+        const char* name;
+        int row;
+        int column;
+        std::uint8_t code;  // the previous frame's only change
+    };
+    const std::vector<Before> befores = {
+        {"ambiguous on the same row", HerderRow, 70, Herder},
+        {"ambiguous on the row above", HerderRow - 1, 70, Bar},
+        {"ambiguous far away", 3, 5, Herder},
+        {"plain on the same row", HerderRow, 20, 'k'},
+        {"plain in the last column", HerderRow, Columns, 'z'},
+    };
+    constexpr int LongestRun = 5;
+    for (const Before& before : befores) {
+        for (int length = 1; length <= LongestRun; ++length) {
+            for (int first : {1, HerderColumn, Columns - length + 1}) {
+                for (unsigned mask = 0; mask < (1u << length); ++mask) {
+                    ScreenGrid grid = blankGrid();
+                    Presenter presenter;
+                    TerminalModel narrow(Exact);
+                    TerminalModel wide(Exact, true);
+                    auto present = [&] {
+                        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+                        narrow.feed(bytes);
+                        wide.feed(bytes);
+                        return bytes;
+                    };
+                    present();
+                    grid.at(before.row, before.column).code = before.code;
+                    present();
+                    for (int k = 0; k < length; ++k) {
+                        const bool ambiguous = (mask >> k & 1u) != 0;
+                        grid.at(HerderRow, first + k).code =
+                            ambiguous ? (k % 2 == 0 ? Herder : Bar)
+                                      : static_cast<std::uint8_t>('a' + k);
+                    }
+                    const std::string bytes = present();
+                    SCOPED_TRACE(std::string(before.name) + ", run at column " +
+                                 std::to_string(first) + " of length " + std::to_string(length) +
+                                 ", ambiguous mask " + std::to_string(mask) + ": " +
+                                 visible(bytes));
+                    EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+                    EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+                    EXPECT_EQ(narrow.glyphsWritten, length);
+                    narrow.expectShows(grid);
+                    wide.expectShows(grid);
+                }
+            }
+        }
+    }
+}
+
+// Frames of random changes, in clusters over neighbouring rows and columns and in several colours,
+// keep both terminals showing the grid while sending only the cells that changed, whether the
+// frame is small enough for every order of its runs to be weighed or not.
+TEST(PresenterRuns, RandomFramesShowTheGrid) {
+    constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
+                                      0xCB, 0xDB, 0x01, 0x03, 0xFF};
+    constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
+    constexpr int Frames = 400;
+    constexpr unsigned Seed = 20240611;
+    std::mt19937 random(Seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Presenter presenter;
+    TerminalModel narrow(Exact);
+    TerminalModel wide(Exact, true);
+    ScreenGrid grid = blankGrid();
+    ScreenGrid previous = grid;
+    for (int frame = 0; frame < Frames; ++frame) {
+        const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
+        for (int cluster = 0; cluster < clusters; ++cluster) {
+            const int row = 1 + below(Rows);
+            const int column = 1 + below(Columns);
+            const int cells = 1 + below(6);
+            for (int k = 0; k < cells; ++k) {
+                const int r = std::clamp(row + below(3) - 1, 1, Rows);
+                const int c = std::clamp(column + below(4) - 1, 1, Columns);
+                grid.at(r, c) =
+                    Cell{Codes[below(std::size(Codes))], Attributes[below(std::size(Attributes))]};
+            }
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+            if (frame == 0 || grid.cells[i] != previous.cells[i]) ++changed;
+        }
+        const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        narrow.feed(bytes);
+        wide.feed(bytes);
+        SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
+        ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+        ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
+        EXPECT_EQ(narrow.glyphsWritten, changed);
+        narrow.expectShows(grid);
+        wide.expectShows(grid);
+        previous = grid;
+    }
+}
+
+// After a redraw the terminal's saved cursor is not relied on (a resize may have moved it): the
+// next step positions its cells by moves alone.
+TEST_F(PresenterTest, RedrawForgetsSavedCursor) {
+    ScreenGrid grid = blankGrid();
+    grid.at(HerderRow, HerderColumn).code = Herder;
+    show(grid);
+    grid.at(HerderRow, HerderColumn).code = ' ';
+    grid.at(HerderRow, HerderColumn + 1).code = Herder;
+    show(grid);
+
+    presenter.requestRedraw();
+    TerminalModel lost(Exact, true);
+    lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    grid.at(HerderRow, HerderColumn + 1).code = ' ';
+    grid.at(HerderRow, HerderColumn).code = Herder;
+    lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    EXPECT_TRUE(lost.errors.empty()) << lost.errors.front();
+    lost.expectShows(grid);
+}
+
+// Colours are named for every attribute; the sequence is sent only when the attribute changes.
+TEST_F(PresenterTest, ColoursExplicitAndNotRepeated) {
+    ScreenGrid grid = blankGrid();
+    const std::string first = show(grid);
+    EXPECT_EQ(model.colourChanges, 1);
+    EXPECT_EQ(count(first, "\x1b[0;37;40m"), 1);
+
+    // Every attribute, each on a run of three cells in drawing order.
+    constexpr int RunLength = 3;
+    int changes = 0;
+    std::uint8_t previous = ScreenGrid::Attribute;
+    for (int i = 0; i < 256 * RunLength; ++i) {
+        const auto attribute = static_cast<std::uint8_t>(i / RunLength);
+        grid.at(3 + i / Columns, 1 + i % Columns) = Cell{'x', attribute};
+        if (attribute != previous) ++changes;
+        previous = attribute;
+    }
+    show(grid);
+    model.expectShows(grid);
+    EXPECT_EQ(model.colourChanges, changes);
+}
+
+// A terminal smaller than the grid gets a notice once; grown again, it gets the whole grid.
+TEST_F(PresenterTest, SmallTerminalNoticeAndRecovery) {
+    ScreenGrid grid = allCodes();
+    show(grid);
+
+    const TerminalSize small{24, 80};
+    TerminalModel smallModel(small);
+    smallModel.feed(presenter.frame(grid, Cursor{}, small).bytes);
+    EXPECT_TRUE(smallModel.errors.empty());
+    EXPECT_NE(smallModel.rowText(1).find("80 x 25"), std::string::npos) << smallModel.rowText(1);
+    EXPECT_EQ(smallModel.rowText(2), std::string(80, ' '));
+
+    grid.at(2, 2).code = 'q';
+    EXPECT_EQ(presenter.frame(grid, Cursor{}, small).bytes, "");
+
+    const TerminalSize narrower{30, 60};
+    TerminalModel narrowModel(narrower);
+    narrowModel.feed(presenter.frame(grid, Cursor{}, narrower).bytes);
+    EXPECT_TRUE(narrowModel.errors.empty());
+    EXPECT_NE(narrowModel.rowText(1).find("window"), std::string::npos);
+
+    TerminalModel grown(TerminalSize{30, 100});
+    grown.feed(presenter.frame(grid, Cursor{}, TerminalSize{30, 100}).bytes);
+    EXPECT_TRUE(grown.errors.empty());
+    grown.expectShows(grid);
+    EXPECT_EQ(grown.glyphsWritten, Rows * Columns);
+}
+
+// A redraw request sends every cell again onto a cleared terminal.
+TEST_F(PresenterTest, RedrawRequestResendsEverything) {
+    const ScreenGrid grid = allCodes();
+    show(grid);
+    presenter.requestRedraw();
+    TerminalModel lost(Exact);
+    lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    EXPECT_TRUE(lost.errors.empty());
+    lost.expectShows(grid);
+    EXPECT_EQ(lost.glyphsWritten, Rows * Columns);
+    EXPECT_FALSE(lost.cursorVisible);
+}
+
+// A hidden cursor is never shown; a visible one stands at the cursor's cell after each frame.
+TEST_F(PresenterTest, CursorVisibility) {
+    ScreenGrid grid = blankGrid();
+    std::string all = show(grid, Cursor{3, 4, false});
+    put(grid, 3, 4, "abc");
+    all += show(grid, Cursor{3, 7, false});
+    EXPECT_EQ(all.find("\x1b[?25h"), std::string::npos);
+    EXPECT_FALSE(model.cursorVisible);
+
+    show(grid, Cursor{10, 20, true});
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_EQ(model.row, 10);
+    EXPECT_EQ(model.column, 20);
+
+    put(grid, 1, 1, "z");
+    show(grid, Cursor{10, 20, true});
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_EQ(model.row, 10);
+    EXPECT_EQ(model.column, 20);
+
+    show(grid, Cursor{10, 20, false});
+    EXPECT_FALSE(model.cursorVisible);
+}
+
+// The changed flag tells whether the grid or the cursor differ from the previous frame's.
+TEST_F(PresenterTest, ChangedFlag) {
+    ScreenGrid grid = blankGrid();
+    EXPECT_TRUE(presenter.frame(grid, Cursor{}, Exact).changed);
+    EXPECT_FALSE(presenter.frame(grid, Cursor{}, Exact).changed);
+    EXPECT_TRUE(presenter.frame(grid, Cursor{2, 1, false}, Exact).changed);
+    grid.at(4, 4).code = 'x';
+    EXPECT_TRUE(presenter.frame(grid, Cursor{2, 1, false}, TerminalSize{10, 10}).changed);
+    EXPECT_FALSE(presenter.frame(grid, Cursor{2, 1, false}, Exact).changed);
+}
+
+struct FinishCase {
+    const char* name;
+    int lastTextRow;  // 0: a blank grid
+    int cursorRow;    // where the screen's cursor stands
+    int terminalRows;
+    bool cursorVisible;
+    int expectedRow;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterFinishTest : public ::testing::TestWithParam<FinishCase> {};
+
+// The finish frame leaves the cursor at column 1 where the screen's cursor stands or below the last
+// text if that is lower, without any line end.
+TEST_P(PresenterFinishTest, CursorBelowLastText) {
+    const FinishCase& c = GetParam();
+    const TerminalSize size{c.terminalRows, Columns};
+    ScreenGrid grid = blankGrid();
+    if (c.lastTextRow > 0) put(grid, c.lastTextRow, 30, "Illegal function call");
+    // A no-break space shows nothing, so it is no text either.
+    if (c.lastTextRow < Rows - 1) grid.at(c.lastTextRow + 1, 1).code = 0xFF;
+    Presenter presenter;
+    TerminalModel model(size);
+    model.feed(presenter.frame(grid, Cursor{5, 5, false}, size).bytes);
+    const std::string bytes = presenter.finish(grid, Cursor{c.cursorRow, 5, c.cursorVisible}, size);
+    model.feed(bytes);
+    EXPECT_TRUE(model.errors.empty());
+    EXPECT_EQ(model.row, c.expectedRow);
+    EXPECT_EQ(model.column, 1);
+    EXPECT_EQ(model.cursorVisible, c.cursorVisible);
+    EXPECT_EQ(bytes.find_first_of("\r\n"), std::string::npos);
+    EXPECT_TRUE(bytes.ends_with("\x1b[0m"));
+    model.expectShows(grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterFinishTest,
+                         ::testing::Values(FinishCase{"BlankScreen", 0, 1, 25, true, 1},
+                                           FinishCase{"ClearedThenLineEnd", 0, 2, 25, true, 2},
+                                           FinishCase{"ReportOnRow3", 3, 1, 25, true, 4},
+                                           FinishCase{"CursorBelowReport", 2, 4, 25, true, 4},
+                                           FinishCase{"HiddenCursor", 3, 1, 25, false, 4},
+                                           FinishCase{"TextOnRow24", 24, 24, 25, true, 25},
+                                           FinishCase{"TextOnRow25", 25, 24, 25, true, 25},
+                                           FinishCase{"TallTerminal", 25, 24, 40, true, 26}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The finish frame sends changes still pending, and in a small terminal replaces the notice with
+// what fits of the grid.
+TEST(PresenterFinish, DrawsPendingChangesAndFitsSmallTerminal) {
+    ScreenGrid grid = blankGrid();
+    Presenter presenter;
+    TerminalModel model(Exact);
+    model.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    put(grid, 2, 1, "last words");
+    model.feed(presenter.finish(grid, Cursor{}, Exact));
+    EXPECT_TRUE(model.errors.empty());
+    model.expectShows(grid);
+    EXPECT_EQ(model.row, 3);
+
+    const TerminalSize small{10, 40};
+    Presenter shrunk;
+    TerminalModel smallModel(small);
+    smallModel.feed(shrunk.frame(grid, Cursor{}, small).bytes);
+    smallModel.feed(shrunk.finish(grid, Cursor{}, small));
+    EXPECT_TRUE(smallModel.errors.empty()) << smallModel.errors.front();
+    smallModel.expectShows(grid);
+    EXPECT_EQ(smallModel.rowText(2).substr(0, 10), "last words");
+    EXPECT_EQ(smallModel.row, 3);
+}
+}  // namespace
