@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Debian package with Debian's own tools and checks it with lintian, which must report
+# no error and no warning. Usage: scripts/package.sh [OUTPUT_FOLDER]
+# The source is copied into OUTPUT_FOLDER (build/package by default) and built there, so that the
+# package and debhelper's files never land in the source tree; the .deb, the source package and
+# the .changes end up in OUTPUT_FOLDER.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd)
+output=$(realpath -m -- "${1:-build/package}")
+
+# The tools, and the build dependencies of debian/control, which dpkg-buildpackage checks again.
+scripts/deps.sh dpkg-dev debhelper lintian cmake g++ pkg-config libsdl2-dev console-data
+
+version=$(dpkg-parsechangelog -S Version)
+tree="$output/elephant-$version"
+rm -rf -- "$output"
+mkdir -p -- "$tree"
+
+# The files of the checkout (tracked, and new ones not ignored), or of the whole folder outside
+# git, less the build folders.
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+        done |
+        tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
+else
+    tar -C "$source_dir" --exclude=./build --exclude='./obj-*' -cf - . | tar -C "$tree" -xf -
+fi
+
+# The source package and the binary one (dpkg-buildpackage -us -uc -b builds the binary alone).
+(cd "$tree" && dpkg-buildpackage -us -uc)
+
+changes="$output/elephant_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+lintian --fail-on error,warning --display-info "$changes"
+echo "Built and checked: $changes"
+ls -- "$output"/*.deb
