@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The installed game: the layout that `cmake --install --prefix` gives, and the launcher
+# elephant-play run from it with a fake game that records where and how it was started.
+# Usage: InstallTest.sh CASE BUILD_DIR SOURCE_DIR CMAKE STAGE_DIR
+# The case "stage" installs the build into STAGE_DIR; every other case copies that stage into a
+# scratch folder of its own, so that the cases can run in parallel.
+set -euo pipefail
+
+case_name=$1
+build_dir=$2
+source_dir=$3
+cmake=$4
+stage=$5
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The files an installation holds, relative to its prefix, one a line, sorted.
+installed_files() {
+    (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+}
+
+stage() {
+    rm -rf -- "$stage"
+    "$cmake" --install "$build_dir" --prefix "$stage" >/dev/null
+}
+
+# ---- the layout ---------------------------------------------------------------------------------
+
+# The programs go under games/, the texts under share/games/elephant, the manual pages in section
+# 6, the desktop entry, the AppStream metadata and, once drawn, the icon in its size's folder.
+layoutFollowsTheGamesRules() {
+    local expected
+    expected="games/elephant
+games/elephant-play
+share/applications/elephant.desktop
+share/games/elephant/elephant.led
+share/man/man6/elephant-play.6
+share/man/man6/elephant.6
+share/metainfo/org.example.elephant.metainfo.xml"
+    local icon="$source_dir/docs/elephant.png"
+    if [ -e "$icon" ]; then
+        # Width and height, big-endian, at bytes 16 to 23 of the PNG.
+        local width height
+        width=$(od -An -tu1 -j16 -N4 "$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+        height=$(od -An -tu1 -j20 -N4 "$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+        expected=$(printf '%s\nshare/icons/hicolor/%sx%s/apps/elephant.png' "$expected" "$width" "$height" | LC_ALL=C sort)
+    fi
+    local actual
+    actual=$(installed_files "$stage")
+    [ "$actual" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$actual") || true)"
+    for program in games/elephant games/elephant-play; do
+        [ -x "$stage/$program" ] || fail "$program is not executable"
+    done
+    [ ! -x "$stage/share/games/elephant/elephant.led" ] || fail "elephant.led is executable"
+    cmp -s "$source_dir/elephant.led" "$stage/share/games/elephant/elephant.led" ||
+        fail "the installed elephant.led is not the shipped one"
+}
+
+# ---- the launcher -------------------------------------------------------------------------------
+
+# A copy of the stage whose game is a fake: it writes its working directory and each argument, one
+# a line, to $RECORD, and ends with status $FAKE_STATUS.
+scratch=""
+prefix=""
+make_scratch() {
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/elephant-install.XXXXXX")
+    trap 'rm -rf -- "$scratch"' EXIT
+    # A space in every path, so that an unquoted expansion in the launcher breaks.
+    prefix="$scratch/the prefix"
+    mkdir -p -- "$prefix" "$scratch/the home"
+    cp -a -- "$stage/." "$prefix/"
+    cat >"$prefix/games/elephant" <<'FAKE'
+#!/bin/sh
+{
+    echo "cwd=$(pwd -P)"
+    for argument in "$@"; do printf 'arg=%s\n' "$argument"; done
+} >"$RECORD"
+exit "${FAKE_STATUS:-0}"
+FAKE
+    chmod 755 "$prefix/games/elephant"
+}
+
+# Runs the launcher with HOME in the scratch folder, no XDG_DATA_HOME unless given, and the
+# remaining arguments after "--" passed to it. Its exit status is left in $status.
+status=0
+launch() {
+    local -a environment=(HOME="$scratch/the home" RECORD="$scratch/record")
+    while [ "$1" != "--" ]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    status=0
+    env -u XDG_DATA_HOME "${environment[@]}" "$prefix/games/elephant-play" "$@" || status=$?
+}
+
+recorded() {
+    cat -- "$scratch/record"
+}
+
+default_folder() {
+    echo "$scratch/the home/.local/share/elephant"
+}
+
+# The first start makes ~/.local/share/elephant, copies the shipped texts into it, and runs the
+# game there.
+firstStartMakesThePlayersFolder() {
+    make_scratch
+    launch --
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    local folder
+    folder=$(default_folder)
+    [ -d "$folder" ] || fail "no folder $folder"
+    cmp -s "$stage/share/games/elephant/elephant.led" "$folder/elephant.led" ||
+        fail "the player's elephant.led is not the shipped one"
+    [ -w "$folder/elephant.led" ] || fail "the player cannot change the copied texts"
+    [ "$(recorded)" = "cwd=$(realpath "$folder")" ] || fail "game started as: $(recorded)"
+    [ "$(ls -A "$folder")" = "elephant.led" ] || fail "left over in the folder: $(ls -A "$folder")"
+}
+
+# A player's own elephant.led, even a dangling link, is kept as it is on every start.
+keepsThePlayersOwnTexts() {
+    make_scratch
+    local folder
+    folder=$(default_folder)
+    mkdir -p -- "$folder"
+    printf 'changed by the player\r\n' >"$folder/elephant.led"
+    launch --
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(cat -- "$folder/elephant.led")" = $'changed by the player\r' ] || fail "the player's texts were replaced"
+    rm -- "$folder/elephant.led"
+    ln -s "elsewhere.led" "$folder/elephant.led"
+    launch --
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(readlink -- "$folder/elephant.led")" = "elsewhere.led" ] || fail "the player's link was replaced"
+    [ "$(ls -A "$folder")" = "elephant.led" ] || fail "left over in the folder: $(ls -A "$folder")"
+}
+
+# Every argument reaches the game as it was given, none split, globbed or expanded, and the
+# game's exit status is the launcher's.
+passesItsArgumentsOn() {
+    make_scratch
+    # shellcheck disable=SC2016 # a dollar that must reach the game unexpanded
+    local -a arguments=(--window "two words" "" "*" '$HOME' "a\"b'c" "-n" "--")
+    launch FAKE_STATUS=3 -- "${arguments[@]}"
+    [ "$status" -eq 3 ] || fail "exit status $status, the game's was 3"
+    local expected
+    expected="cwd=$(realpath "$(default_folder)")"
+    for argument in "${arguments[@]}"; do expected+=$'\n'"arg=$argument"; done
+    [ "$(recorded)" = "$expected" ] || fail "game started as:
+$(recorded)"
+}
+
+# An absolute XDG_DATA_HOME holds the player's folder; an empty or relative one is ignored, as the
+# XDG base directory rules say.
+followsXdgDataHome() {
+    make_scratch
+    launch XDG_DATA_HOME="$scratch/the data" --
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(recorded)" = "cwd=$(realpath "$scratch/the data/elephant")" ] || fail "game started as: $(recorded)"
+    local value
+    for value in "" "relative/data"; do
+        rm -f -- "$scratch/record"
+        (cd "$scratch" && launch XDG_DATA_HOME="$value" -- && [ "$status" -eq 0 ]) || fail "XDG_DATA_HOME='$value': failed"
+        [ "$(recorded)" = "cwd=$(realpath "$(default_folder)")" ] ||
+            fail "XDG_DATA_HOME='$value': game started as: $(recorded)"
+    done
+    [ ! -e "$scratch/relative" ] || fail "a relative XDG_DATA_HOME was used"
+}
+
+# Started through a link elsewhere, the launcher still finds the game and texts of its prefix.
+worksThroughALink() {
+    make_scratch
+    mkdir -p -- "$scratch/bin"
+    ln -s "$prefix/games/elephant-play" "$scratch/bin/elephant-play"
+    status=0
+    env -u XDG_DATA_HOME HOME="$scratch/the home" RECORD="$scratch/record" "$scratch/bin/elephant-play" || status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$(recorded)" = "cwd=$(realpath "$(default_folder)")" ] || fail "game started as: $(recorded)"
+}
+
+# Without a home or a folder it can make, the launcher says so, ends with status 1 and never
+# starts the game.
+failsWithoutAFolder() {
+    make_scratch
+    status=0
+    env -u XDG_DATA_HOME -u HOME RECORD="$scratch/record" "$prefix/games/elephant-play" 2>"$scratch/err" || status=$?
+    [ "$status" -eq 1 ] || fail "without HOME: exit status $status"
+    grep -q "HOME" "$scratch/err" || fail "without HOME: no message, got: $(cat "$scratch/err")"
+    printf 'not a folder' >"$scratch/file"
+    launch XDG_DATA_HOME="$scratch/file" -- 2>"$scratch/err"
+    [ "$status" -eq 1 ] || fail "with a file for a folder: exit status $status"
+    [ -s "$scratch/err" ] || fail "with a file for a folder: no message"
+    [ ! -e "$scratch/record" ] || fail "the game was started: $(recorded)"
+}
+
+# Without the shipped texts to copy, the launcher fails and leaves no partial copy behind.
+failsWithoutTheShippedTexts() {
+    make_scratch
+    rm -- "$prefix/share/games/elephant/elephant.led"
+    launch -- 2>"$scratch/err"
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    [ -s "$scratch/err" ] || fail "no message"
+    [ -z "$(ls -A "$(default_folder)")" ] || fail "left in the folder: $(ls -A "$(default_folder)")"
+    [ ! -e "$scratch/record" ] || fail "the game was started: $(recorded)"
+}
+
+case "$case_name" in
+    stage | layoutFollowsTheGamesRules | firstStartMakesThePlayersFolder | keepsThePlayersOwnTexts | \
+        passesItsArgumentsOn | followsXdgDataHome | worksThroughALink | failsWithoutAFolder | \
+        failsWithoutTheShippedTexts)
+        "$case_name"
+        ;;
+    *) fail "unknown case $case_name" ;;
+esac

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "ElephantVersion.h"
+
+namespace {
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The upstream part of the version in the newest entry of a Debian changelog: what stands in the
+// first line's parentheses, less a Debian revision after the last hyphen.
+std::string changelogVersion(const std::string& changelog) {
+    std::smatch match;
+    if (!std::regex_search(changelog, match, std::regex(R"(^elephant \(([^)]+)\))"))) return "";
+    const std::string version = match[1];
+    return version.substr(0, version.rfind('-'));
+}
+
+// The version the program prints is the one the package is built as.
+TEST(VersionTest, ProgramAndPackageAgree) {
+    const std::string changelog = fileText(ELEPHANT_SOURCE_DIR "/debian/changelog");
+    ASSERT_FALSE(changelog.empty());
+    EXPECT_EQ(changelogVersion(changelog), ElephantVersion);
+}
+
+// The manual pages' headers and the AppStream release carry the program's version.
+TEST(VersionTest, ManualPagesAndMetadataAgree) {
+    const std::string version{ElephantVersion};
+    for (const char* page : {"elephant.6", "elephant-play.6"}) {
+        const std::string text = fileText(std::string(ELEPHANT_DOCS_DIR "/") + page);
+        EXPECT_NE(text.find("\"elephant " + version + "\""), std::string::npos) << page;
+    }
+    const std::string metadata = fileText(ELEPHANT_DOCS_DIR "/" ELEPHANT_METAINFO);
+    EXPECT_NE(metadata.find("<release version=\"" + version + "\""), std::string::npos);
+}
+}  // namespace
