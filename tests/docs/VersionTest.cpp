@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,9 +17,11 @@ std::string fileText(const std::string& path) {
 // The upstream part of the version in the newest entry of a Debian changelog: what stands in the
 // first line's parentheses, less a Debian revision after the last hyphen.
 std::string changelogVersion(const std::string& changelog) {
-    std::smatch match;
-    if (!std::regex_search(changelog, match, std::regex(R"(^elephant \(([^)]+)\))"))) return "";
-    const std::string version = match[1];
+    const std::string opening = "elephant (";
+    if (!changelog.starts_with(opening)) return "";
+    const std::size_t end = changelog.find(')', opening.size());
+    if (end == std::string::npos) return "";
+    const std::string version = changelog.substr(opening.size(), end - opening.size());
     return version.substr(0, version.rfind('-'));
 }
 
