@@ -9,12 +9,23 @@ cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 output=$(realpath -m -- "${1:-build/package}")
 
+# Inside the source tree only build/ is the build's; anywhere else would be copied into the package.
+case "$output/" in
+    "$source_dir/build/"?*) ;;
+    "$source_dir/"*)
+        echo "package.sh: build the package outside the source tree or under build/, not in $output" >&2
+        exit 2
+        ;;
+esac
+
 # The tools, and the build dependencies of debian/control, which dpkg-buildpackage checks again.
 scripts/deps.sh dpkg-dev debhelper lintian cmake g++ pkg-config libsdl2-dev console-data
 
 version=$(dpkg-parsechangelog -S Version)
 tree="$output/elephant-$version"
-rm -rf -- "$output"
+# Only what an earlier run of this version left; the folder may hold other things.
+rm -rf -- "$tree"
+rm -f -- "$output"/elephant_"$version"[._]* "$output"/elephant-dbgsym_"$version"_*
 mkdir -p -- "$tree"
 
 # The files of the checkout (tracked, and new ones not ignored), or of the whole folder outside
@@ -35,4 +46,4 @@ fi
 changes="$output/elephant_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
 lintian --fail-on error,warning --display-info "$changes"
 echo "Built and checked: $changes"
-ls -- "$output"/*.deb
+ls -- "$output"/*_"$version"_*.deb
