@@ -1,13 +1,17 @@
 #include "console/raster/TextModeRasterizer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/raster/TextFont.h"
 #include "console/raster/TextPalette.h"
 
 namespace {
-constexpr int CellCount = ScreenGrid::Rows * ScreenGrid::Columns;
+// Cells are two bytes with no padding, so a row compares as its bytes.
+static_assert(sizeof(Cell) == 2);
+constexpr std::size_t RowBytes = sizeof(Cell) * ScreenGrid::Columns;
 constexpr int NibbleBits = 4;
 constexpr std::uint8_t NibbleMask = 0x0F;
-constexpr unsigned LeftmostPixel = 1u << (TextModeRasterizer::CellWidth - 1);
 
 // The glyph rows widened to the cell's nine pixels, bit 8 the leftmost: the ninth column is the
 // eighth again for the joined codes, else blank.
@@ -49,34 +53,59 @@ ChangedRows TextModeRasterizer::render(const ScreenGrid& grid, const Cursor& cur
     const int cursorIndex = cursor.visible && cursorLit && cursorOnGrid
                                 ? (cursor.row - 1) * ScreenGrid::Columns + (cursor.column - 1)
                                 : NoCell;
+    const int cursorRow = cursorIndex == NoCell ? NoCell : cursorIndex / ScreenGrid::Columns;
+    const int lastCursorRow = cursorIndex_ == NoCell ? NoCell : cursorIndex_ / ScreenGrid::Columns;
     ChangedRows changed;
-    for (int index = 0; index < CellCount; ++index) {
-        const Cell cell = grid.cells[static_cast<std::size_t>(index)];
-        Cell& last = cells_[static_cast<std::size_t>(index)];
-        const bool cursorHere = index == cursorIndex;
-        const bool cursorWasHere = index == cursorIndex_;
-        if (drawn_ && cell == last && cursorHere == cursorWasHere) continue;
-        drawCell(index, cell, cursorHere);
-        last = cell;
-        changed.mark(index / ScreenGrid::Columns + 1);
+    for (int row = 0; row < ScreenGrid::Rows; ++row) {
+        const std::size_t first = static_cast<std::size_t>(row) * ScreenGrid::Columns;
+        // A row with the same cells and no cursor coming or going is left at one comparison.
+        if (drawn_ && row != cursorRow && row != lastCursorRow &&
+            std::memcmp(&grid.cells[first], &cells_[first], RowBytes) == 0) {
+            continue;
+        }
+        for (int column = 0; column < ScreenGrid::Columns; ++column) {
+            const int index = row * ScreenGrid::Columns + column;
+            const Cell cell = grid.cells[static_cast<std::size_t>(index)];
+            Cell& last = cells_[static_cast<std::size_t>(index)];
+            const bool cursorHere = index == cursorIndex;
+            const bool cursorWasHere = index == cursorIndex_;
+            if (drawn_ && cell == last && cursorHere == cursorWasHere) continue;
+            drawCell(index, cell, cursorHere);
+            last = cell;
+            changed.mark(row + 1);
+        }
     }
     cursorIndex_ = cursorIndex;
     drawn_ = true;
     return changed;
 }
 
+const RgbaImage::Pixel* TextModeRasterizer::linesOf(std::uint8_t attribute) {
+    std::vector<RgbaImage::Pixel>& lines = lines_[attribute];
+    if (lines.empty()) {
+        const RgbaImage::Pixel foreground = colours_[attribute & NibbleMask];
+        const RgbaImage::Pixel background = colours_[attribute >> NibbleBits];
+        lines.resize(std::size_t{LinePatterns} * CellWidth);
+        for (unsigned pattern = 0; pattern < LinePatterns; ++pattern) {
+            for (int column = 0; column < CellWidth; ++column) {
+                const bool set = ((pattern >> (CellWidth - 1 - column)) & 1u) != 0;
+                lines[pattern * CellWidth + static_cast<unsigned>(column)] =
+                    set ? foreground : background;
+            }
+        }
+    }
+    return lines.data();
+}
+
 void TextModeRasterizer::drawCell(int index, Cell cell, bool withCursor) {
-    const RgbaImage::Pixel foreground = colours_[cell.attribute & NibbleMask];
-    const RgbaImage::Pixel background = colours_[cell.attribute >> NibbleBits];
+    const RgbaImage::Pixel* lines = linesOf(cell.attribute);
     const auto& rows = cellRows()[cell.code];
     const int x = (index % ScreenGrid::Columns) * CellWidth;
     const int y = (index / ScreenGrid::Columns) * CellHeight;
     for (int line = 0; line < CellHeight; ++line) {
         const bool cursorLine = withCursor && line >= CursorFirstLine && line <= CursorLastLine;
-        const unsigned bits = cursorLine ? ~0u : rows[static_cast<std::size_t>(line)];
-        RgbaImage::Pixel* out = frame_.row(y + line) + x;
-        for (int column = 0; column < CellWidth; ++column) {
-            out[column] = (bits & (LeftmostPixel >> column)) != 0 ? foreground : background;
-        }
+        const unsigned pattern =
+            cursorLine ? LinePatterns - 1 : rows[static_cast<std::size_t>(line)];
+        std::copy_n(lines + pattern * CellWidth, CellWidth, frame_.row(y + line) + x);
     }
 }

@@ -5,6 +5,7 @@
 // blinks is the host's to say.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "console/ScreenGrid.h"
 #include "console/raster/ChangedRows.h"
@@ -40,11 +41,18 @@ class TextModeRasterizer {
   private:
     static constexpr int NoCell = -1;
 
+    // Every pattern of a cell's nine-pixel line, 0 (all background) to all set.
+    static constexpr unsigned LinePatterns = 1u << CellWidth;
+    static constexpr int AttributeCount = 256;
+
+    // The nine pixels of each line pattern in an attribute's colours, made when first drawn.
+    const RgbaImage::Pixel* linesOf(std::uint8_t attribute);
     void drawCell(int index, Cell cell, bool withCursor);
 
     RgbaImage frame_;
     std::array<Cell, ScreenGrid::Rows * ScreenGrid::Columns> cells_{};
     std::array<RgbaImage::Pixel, TextPalette::ColourCount> colours_{};
+    std::array<std::vector<RgbaImage::Pixel>, AttributeCount> lines_;
     int cursorIndex_ = NoCell;  // the cell the cursor was last drawn in
     bool drawn_ = false;
 };
