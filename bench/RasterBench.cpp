@@ -69,7 +69,8 @@ int main() {
     TextModeRasterizer full;
     const double fullRate = perSecond([&](long i) {
         const ChangedRows rows = full.render(grids[i % 2], cursor, true);
-        sink += static_cast<std::uint64_t>(rows.count()) + full.frame().pixel(i % 720, 0).red;
+        sink += static_cast<std::uint64_t>(rows.count()) +
+                full.frame().pixel(static_cast<int>(i % TextModeRasterizer::Width), 0).red;
     });
     report("full 720x400 frames (every cell changed)", fullRate, FullFrameTarget);
 
@@ -94,7 +95,7 @@ int main() {
     RgbaImage doubled(TextModeRasterizer::Width * 2, TextModeRasterizer::Height * 2);
     const double scaleRate = perSecond([&](long i) {
         ImageScaler::scaleRows(full.frame(), 2, 0, TextModeRasterizer::Height, doubled);
-        sink += doubled.pixel(static_cast<int>(i % 1440), 0).green;
+        sink += doubled.pixel(static_cast<int>(i % doubled.width()), 0).green;
     });
     report("whole frame enlarged twice (1440x800)", scaleRate, 0);
 

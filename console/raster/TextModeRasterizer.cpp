@@ -106,6 +106,6 @@ void TextModeRasterizer::drawCell(int index, Cell cell, bool withCursor) {
         const bool cursorLine = withCursor && line >= CursorFirstLine && line <= CursorLastLine;
         const unsigned pattern =
             cursorLine ? LinePatterns - 1 : rows[static_cast<std::size_t>(line)];
-        std::copy_n(lines + pattern * CellWidth, CellWidth, frame_.row(y + line) + x);
+        std::copy_n(lines + std::size_t{pattern} * CellWidth, CellWidth, frame_.row(y + line) + x);
     }
 }

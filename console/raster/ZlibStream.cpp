@@ -132,8 +132,12 @@ void deflateFixed(std::span<const std::uint8_t> data, BitWriter& out) {
             for (int tries = 0; candidate != None && at - candidate <= Window && tries < MaxChain;
                  ++tries) {
                 int length = 0;
-                while (length < limit && data[static_cast<std::size_t>(candidate + length)] ==
-                                             data[static_cast<std::size_t>(at + length)]) {
+                const std::span<const std::uint8_t> earlier =
+                    data.subspan(static_cast<std::size_t>(candidate));
+                const std::span<const std::uint8_t> here =
+                    data.subspan(static_cast<std::size_t>(at));
+                while (length < limit && earlier[static_cast<std::size_t>(length)] ==
+                                             here[static_cast<std::size_t>(length)]) {
                     ++length;
                 }
                 if (length > bestLength) {

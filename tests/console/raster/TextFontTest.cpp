@@ -39,7 +39,8 @@ PsfFont readPsf() {
     const std::size_t glyphs = (font.mode & PsfHas512Glyphs) != 0 ? 512 : 256;
     const std::size_t bitmapEnd = PsfHeaderSize + glyphs * font.height;
     if (bytes.size() < bitmapEnd) return font;
-    font.bitmap.assign(bytes.begin() + PsfHeaderSize, bytes.begin() + bitmapEnd);
+    font.bitmap.assign(bytes.begin() + PsfHeaderSize,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(bitmapEnd));
     if ((font.mode & PsfHasUnicodeTable) == 0) return font;
     font.characters.resize(glyphs);
     std::size_t glyph = 0;
@@ -107,7 +108,7 @@ struct GlyphCase {
 };
 
 // clang-format off
-const GlyphCase GlyphCases[] = {
+const GlyphCase glyphCases[] = {
     {0x01, "smiling face", {
         "........", "........", ".######.", "#......#", "#.#..#.#", "#......#", "#......#", "#.####.#",
         "#..##..#", "#......#", "#......#", ".######.", "........", "........", "........", "........"}},
@@ -125,7 +126,7 @@ const GlyphCase GlyphCases[] = {
 
 // The glyphs the game and its pen are drawn with look as they should: ☺, ╔, █ and δ.
 TEST(TextFontTest, KnownGlyphsHaveTheirShapes) {
-    for (const GlyphCase& c : GlyphCases) {
+    for (const GlyphCase& c : glyphCases) {
         EXPECT_EQ(pictureOf(TextFont::glyph(c.code)), c.picture) << c.name;
     }
 }
