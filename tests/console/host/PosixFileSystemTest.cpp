@@ -125,19 +125,31 @@ TEST_F(PosixFileSystemTest, FaultsOfRealEntries) {
     EXPECT_EQ(files.remove("folder"), FileFault::Other);
 }
 
-// Without a descriptor to spare, searching the folder and opening a file are faults, not absences.
-TEST_F(PosixFileSystemTest, NoDescriptorLeftIsAFault) {
-    scratch.write("Kuvon.log", "log");
+struct SearchAndOpening {
+    FileFault search;
+    FileFault opening;
+};
+
+// Looks for and opens the file while no descriptor may be opened. The sanitizers' check of dynamic
+// types needs a descriptor of its own for its probe of memory, so it is off for these calls.
+[[gnu::no_sanitize("vptr")]] SearchAndOpening withoutDescriptors(PosixFileSystem& files,
+                                                                 const std::string& name) {
     rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {FileFault::None, FileFault::None};
     rlimit none = limit;
     none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    const FileFault search = files.find("kuvon.log").fault;
-    const FileFault opening = files.open("Kuvon.log").fault;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
-    EXPECT_EQ(search, FileFault::Other);
-    EXPECT_EQ(opening, FileFault::Other);
-    EXPECT_EQ(files.find("kuvon.log").fault, FileFault::None);
+    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return {FileFault::None, FileFault::None};
+    const SearchAndOpening faults{files.find(name).fault, files.open(name).fault};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    return faults;
+}
+
+// Without a descriptor to spare, searching the folder and opening a file are faults, not absences.
+TEST_F(PosixFileSystemTest, NoDescriptorLeftIsAFault) {
+    scratch.write("kuvon.log", "log");
+    const SearchAndOpening faults = withoutDescriptors(files, "Kuvon.log");
+    EXPECT_EQ(faults.search, FileFault::Other);
+    EXPECT_EQ(faults.opening, FileFault::Other);
+    EXPECT_EQ(files.find("Kuvon.log").fault, FileFault::None);
 }
 }  // namespace
