@@ -105,6 +105,16 @@ int fetchCharacter(FileChannel& channel, FileSystem& fileSystem) {
     }
 }
 
+// Takes the NUL bytes that follow in the record at once: each would be dropped from the line and
+// leave it as the NUL before them did, so a long run of them (a sparse file) costs little.
+void skipNuls(FileChannel& channel) {
+    const std::uint8_t* next = channel.record.data() + (channel.validCount - channel.unreadCount);
+    while (channel.unreadCount > 0 && *next == Nul) {
+        ++next;
+        --channel.unreadCount;
+    }
+}
+
 // Hands the last byte fetched out again.
 void stepBack(FileChannel& channel) { ++channel.unreadCount; }
 }  // namespace
@@ -192,6 +202,8 @@ std::string TextFile::readLine(std::int16_t number) {
         if (c != Nul) {
             line[length++] = static_cast<char>(c);
             if (length == LineLength) break;
+        } else {
+            skipNuls(channel);
         }
         c = fetchCharacter(channel, fileSystem_);
     }
