@@ -11,7 +11,7 @@ constexpr std::int64_t HalfSecondNs = NsPerSecond / 2;
 constexpr int SecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr int HoursPerDay = 24;
-constexpr std::int64_t SecondsPerHour = SecondsPerMinute * MinutesPerHour;
+constexpr std::int64_t SecondsPerHour = std::int64_t{SecondsPerMinute} * MinutesPerHour;
 constexpr std::int64_t DayNs = HoursPerDay * SecondsPerHour * NsPerSecond;
 
 constexpr int FieldCount = 3;  // hours, minutes, seconds

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t RecordSize = 128;
 // The most read from the file at once. A whole block is asked for whenever the records have used
 // up the last one, so a long file costs one call to the host per block rather than per record.
-constexpr std::size_t LargestBlock = 64 * 1024;
+constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
 constexpr std::size_t LineLength = 255;
 constexpr std::int16_t FirstNumber = 1;
 constexpr std::int16_t LastNumber = 127;

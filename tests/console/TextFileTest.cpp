@@ -11,7 +11,7 @@
 namespace {
 constexpr std::size_t Record = 128;
 constexpr std::size_t LongestLine = 255;
-constexpr std::size_t LargestBlock = 64 * 1024;
+constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
 const std::string CrLf = "\r\n";
 using Operation = MemoryFileSystem::Operation;
 
@@ -101,7 +101,7 @@ const std::vector<LineCase>& lineCases() {
          "x" + std::string(3 * Record, '\0') + "y\r\n",
          {"xy", ""}},
         {"NULs between an LF and a CR: the CR ends the line",
-         std::string("a\n\0\0\rb", 7),
+         std::string("a\n\0\0\rb", 6),
          {"a\n", "b"}},
         {"blanks, commas, quotes and tabs are kept",
          "  \"x, y\" ,\t \r\n",

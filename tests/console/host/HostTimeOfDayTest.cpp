@@ -8,7 +8,7 @@
 
 namespace {
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
-constexpr std::int64_t SecondsPerDay = 24 * 3600;
+constexpr std::int64_t SecondsPerDay = std::int64_t{24} * 3600;
 
 // The local time of day's second now, by the C library's own conversion of the wall clock.
 std::int64_t localSecondNow() {
