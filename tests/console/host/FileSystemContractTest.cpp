@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct MediumKind {
     const char* name;
     std::function<std::unique_ptr<Medium>()> make;
 };
+
+// The kind by its name, which keeps the tests' names the same from build to build.
+void PrintTo(const MediumKind& kind, std::ostream* out) { *out << kind.name; }
 
 class FileSystemContractTest : public ::testing::TestWithParam<MediumKind> {
   protected:
