@@ -1,11 +1,9 @@
 #include "console/Clock.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "console/FatalError.h"
 #include "console/MonotonicClock.h"
 #include "console/ServiceCall.h"
+#include "console/TimeOfDay.h"
 
 namespace {
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
@@ -13,7 +11,7 @@ constexpr std::int64_t HalfSecondNs = NsPerSecond / 2;
 constexpr int SecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr int HoursPerDay = 24;
-constexpr std::int64_t SecondsPerHour = SecondsPerMinute * MinutesPerHour;
+constexpr std::int64_t SecondsPerHour = std::int64_t{SecondsPerMinute} * MinutesPerHour;
 constexpr std::int64_t DayNs = HoursPerDay * SecondsPerHour * NsPerSecond;
 
 constexpr int FieldCount = 3;  // hours, minutes, seconds
@@ -31,31 +29,16 @@ std::int64_t floorMod(std::int64_t value, std::int64_t modulus) {
 
 [[noreturn]] void refuse() { FatalError::raise(ErrorCode::IllegalFunctionCall); }
 
-// The host's local time of day now, in nanoseconds since its midnight: where the count starts
-// until the game first sets a time.
-std::int64_t hostTimeOfDayNs() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-    const std::int64_t fractionNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - wholeSeconds).count();
-    const std::time_t seconds = static_cast<std::time_t>(wholeSeconds.count());
-    // The program has one thread, so the shared result of localtime is safe to read.
-    const std::tm* local = std::localtime(&seconds);
-    if (local == nullptr) return floorMod(sinceEpoch.count(), DayNs);
-    const std::int64_t secondOfDay =
-        local->tm_hour * SecondsPerHour + local->tm_min * SecondsPerMinute + local->tm_sec;
-    // A leap second (tm_sec 60) is folded into the day like any other second past its end.
-    return floorMod(secondOfDay * NsPerSecond + fractionNs, DayNs);
-}
-
 void appendTwoDigits(std::string& out, std::int64_t value) {
     out += static_cast<char>('0' + value / DigitBase % DigitBase);
     out += static_cast<char>('0' + value % DigitBase);
 }
 }  // namespace
 
-Clock::Clock(const MonotonicClock& monotonic)
-    : monotonic_(monotonic), setAtNs_(monotonic.nowNs()), dayOffsetNs_(hostTimeOfDayNs()) {}
+Clock::Clock(const MonotonicClock& monotonic, const TimeOfDay& hostTime)
+    : monotonic_(monotonic),
+      setAtNs_(monotonic.nowNs()),
+      dayOffsetNs_(floorMod(hostTime.sinceMidnightNs(), DayNs)) {}
 
 void Clock::setTime(std::string_view text) {
     CONSOLE_SERVICE;

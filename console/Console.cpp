@@ -29,10 +29,11 @@ void endOnConsole(const FatalReport& report) {
 Console::Console(Backends backends)
     : host(backends),
       display(screen, host.terminal),
-      clock(host.monotonic),
+      clock(host.monotonic, host.timeOfDay),
       keySource(host.terminal, display, clock, host.monotonic),
       keyboard(keySource, breakMark, screen),
       music(host.tone, breakMark, display),
+      files(host.fileSystem),
       process(*this) {
     screen.setBell([this] { music.queueTone(BellFrequencyHz, BellFastTicks); });
 }

@@ -12,9 +12,11 @@
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
 
+class FileSystem;
 class MonotonicClock;
 class ProcessHost;
 class Terminal;
+class TimeOfDay;
 class ToneOutput;
 
 class Console {
@@ -24,6 +26,8 @@ public:
         ToneOutput& tone;
         const MonotonicClock& monotonic;
         ProcessHost& process;
+        FileSystem& fileSystem;
+        const TimeOfDay& timeOfDay;
     };
 
     explicit Console(Backends backends);

@@ -3,14 +3,15 @@
 // Protect", a missing or unready device "Disk not Ready", and every other fault "Disk Media Error".
 // It knows nothing of which operation failed; its callers decide which faults they examine at all.
 #include "console/ErrorCode.h"
+#include "console/FileFault.h"
 
 class DiskFault {
   public:
-    // The disk error for a host error number.
-    static ErrorCode codeFor(int hostError);
+    // The disk error for a fault.
+    static ErrorCode codeFor(FileFault fault);
     // True for a fault of the medium or its device, false for a refusal such as a missing
     // permission on a writable medium or a file that is gone.
-    static bool isMediumFault(int hostError);
-    // Ends the program with the disk error for the host error number.
-    [[noreturn]] static void raise(int hostError);
+    static bool isMediumFault(FileFault fault);
+    // Ends the program with the disk error for the fault.
+    [[noreturn]] static void raise(FileFault fault);
 };

@@ -1,13 +1,7 @@
 #include "console/DosName.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 
-#include "console/DiskFault.h"
 #include "console/FatalError.h"
 
 namespace {
@@ -34,24 +28,6 @@ bool mayStandInName(char c) {
            ForbiddenBytes.find(c) == std::string_view::npos;
 }
 
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return toUpper(x) == toUpper(y);
-           });
-}
-
-// 0 when the entry is a regular file (symbolic links followed), else the reason it is not one.
-int regularFileError(const char* hostName) {
-    struct stat status {};
-    if (::stat(hostName, &status) != 0) return errno;
-    return S_ISREG(status.st_mode) ? 0 : ENOENT;
-}
-
-bool isAbsence(int hostError) { return hostError == ENOENT || hostError == ENOTDIR; }
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
 }  // namespace
 
 std::optional<DosName> DosName::parse(std::string_view text) {
@@ -89,29 +65,12 @@ DosName DosName::parseProgram(std::string_view text) {
 
 bool DosName::onCurrentDrive() const { return drive_ == 0 || drive_ == CurrentDrive; }
 
-std::string DosName::fileName() const {
+std::string DosName::spelling() const {
     return extension_.empty() ? name_ : name_ + ExtensionSeparator + extension_;
 }
 
-std::optional<std::string> DosName::find() const {
-    if (!onCurrentDrive()) return std::nullopt;
-    const std::string exact = fileName();
-    const int exactError = regularFileError(exact.c_str());
-    if (exactError == 0) return exact;
-    if (!isAbsence(exactError)) DiskFault::raise(exactError);
-
-    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir("."));
-    if (!directory) DiskFault::raise(errno);
-    std::optional<std::string> best;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view entryName = entry->d_name;
-        if (sameWithoutCase(entryName, exact) && (!best || entryName < *best) &&
-            regularFileError(entry->d_name) == 0) {
-            best = std::string(entryName);
-        }
-        errno = 0;
-    }
-    if (errno != 0) DiskFault::raise(errno);
-    return best;
+bool DosName::sameWithoutCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return toUpper(x) == toUpper(y);
+           });
 }

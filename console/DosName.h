@@ -1,9 +1,7 @@
 #pragma once
-// A DOS short file name (an optional drive letter and colon, a name of at most 8 characters, an
-// optional dot and an extension of at most 3) and the file it denotes on this host. The host has
-// one drive, C, which is the working directory; its entries are matched without regard to letter
-// case, the exact spelling first. Only regular files are found: the DOS file system knows no other
-// kind.
+// A DOS short file name: an optional drive letter and colon, a name of at most 8 characters, an
+// optional dot and an extension of at most 3. It only reads names; which file a name denotes is the
+// file system's to say (FileLookup).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,17 +29,13 @@ class DosName {
     const std::string& extension() const { return extension_; }
     // True when the name has no drive or names the current one.
     bool onCurrentDrive() const;
+    // name, or name.extension, letters as they stand: the spelling looked for first.
+    std::string spelling() const;
 
-    // The working directory's entry this name denotes: the exact spelling when it is a regular
-    // file, else the first such entry (in byte order) equal to it without regard to case; nothing
-    // when there is none or the drive is not the current one. A host fault while looking ends as a
-    // disk error.
-    std::optional<std::string> find() const;
+    // True when the two names are equal but for the case of ASCII letters, as DOS compares names.
+    static bool sameWithoutCase(std::string_view a, std::string_view b);
 
   private:
-    // name, or name.extension: the spelling looked for first.
-    std::string fileName() const;
-
     char drive_ = 0;
     std::string name_;
     std::string extension_;

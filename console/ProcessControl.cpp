@@ -11,6 +11,8 @@
 #include "console/DiskFault.h"
 #include "console/DosName.h"
 #include "console/FatalError.h"
+#include "console/FileLookup.h"
+#include "console/FileSystem.h"
 #include "console/ProcessHost.h"
 #include "console/ServiceCall.h"
 
@@ -41,30 +43,29 @@ void ProcessControl::deleteFile(std::string_view name) {
     CONSOLE_SERVICE;
     const std::optional<DosName> dosName = DosName::parse(name);
     if (!dosName) FatalError::raise(ErrorCode::BadFileName);
-    const std::optional<std::string> hostName = dosName->find();
-    if (!hostName) FatalError::raise(ErrorCode::FileNotFound);
+    FileSystem& fileSystem = console_.host.fileSystem;
+    const std::optional<FoundFile> found = FileLookup::find(fileSystem, *dosName);
+    if (!found) FatalError::raise(ErrorCode::FileNotFound);
     if (console_.files.isOpen(name)) FatalError::raise(ErrorCode::FileAlreadyOpen);
     // A refused deletion leaves the file and goes on as after a success; only a fault of the
     // medium itself is an error.
-    if (::unlink(hostName->c_str()) != 0) {
-        const int error = errno;
-        if (DiskFault::isMediumFault(error)) DiskFault::raise(error);
-    }
+    const FileFault fault = fileSystem.remove(found->name);
+    if (DiskFault::isMediumFault(fault)) DiskFault::raise(fault);
 }
 
 void ProcessControl::runProgram(std::string_view name) {
     CONSOLE_SERVICE;
     const DosName program = DosName::parseProgram(name);
-    const std::optional<std::string> hostName = program.find();
-    if (!hostName) FatalError::raise(ErrorCode::FileNotFound);
-    const std::string path = "./" + *hostName;
+    FileSystem& fileSystem = console_.host.fileSystem;
+    const std::optional<FoundFile> found = FileLookup::find(fileSystem, program);
+    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    // The program is started from the working folder, never looked for along a search path.
+    const std::string path = "./" + found->name;
     // A file that may not be executed cannot start; that shows only after the point of no return,
     // as a bad image would. A fault of the medium is still this program's to report.
-    const bool startable = ::access(path.c_str(), X_OK) == 0;
-    if (!startable) {
-        const int error = errno;
-        if (DiskFault::isMediumFault(error)) DiskFault::raise(error);
-    }
+    const FileFault fault = fileSystem.checkExecutable(found->name);
+    if (DiskFault::isMediumFault(fault)) DiskFault::raise(fault);
+    const bool startable = fault == FileFault::None;
 
     console_.files.closeAll();
     console_.screen.print("", true);

@@ -1,9 +1,9 @@
 #include "console/ServiceCall.h"
 
-// Provided by the linker at the first byte of the executable's image.
-extern "C" const char __executable_start;
-
 namespace {
+// The host sets it at start-up; positions count from it, so that they are the same from run to
+// run wherever the loader placed the program.
+std::uintptr_t codeStart = 0;
 thread_local int depth = 0;
 thread_local const void* outermost = nullptr;
 }  // namespace
@@ -21,6 +21,7 @@ std::uint32_t ServiceCall::position() noexcept {
 }
 
 std::uint32_t ServiceCall::offsetOf(const void* address) noexcept {
-    const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - base);
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - codeStart);
 }
+
+void ServiceCall::setCodeStart(std::uintptr_t start) noexcept { codeStart = start; }

@@ -1,22 +1,25 @@
 #include "console/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cstring>
 #include <list>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "console/DiskFault.h"
 #include "console/DosName.h"
 #include "console/FatalError.h"
+#include "console/FileLookup.h"
+#include "console/FileSystem.h"
 #include "console/ServiceCall.h"
 
 namespace {
 constexpr std::size_t RecordSize = 128;
+// The most read from the file at once. A whole block is asked for whenever the records have used
+// up the last one, so a long file costs one call to the host per block rather than per record.
+constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
 constexpr std::size_t LineLength = 255;
 constexpr std::int16_t FirstNumber = 1;
 constexpr std::int16_t LastNumber = 127;
@@ -40,28 +43,43 @@ struct FileChannel {
     std::uint8_t validCount = 0;
     std::uint8_t unreadCount = 0;
     std::array<std::uint8_t, RecordSize> record{};
-    int descriptor = -1;
+    FileHandle handle = FileHandle::None;
     // The file's identity on the host, which tells whether another name denotes the same file.
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity identity;
+    // What was read from the file and not yet taken into a record: block[blockStart, blockEnd).
+    std::vector<std::uint8_t> block;
+    std::size_t blockStart = 0;
+    std::size_t blockEnd = 0;
 };
 
-// Fills the buffer with the next record; a short last record is taken as full, its missing bytes
-// NUL; a record that delivers nothing marks the end of the file for good.
-void fetchRecord(FileChannel& channel) {
+// A block of whole records, as large as the file was at its opening, within 1 and LargestBlock
+// records' worth: a short file takes little memory, a long one is read in few calls.
+std::size_t blockSizeFor(std::uint64_t fileSize) {
+    const std::uint64_t records = (fileSize + RecordSize - 1) / RecordSize;
+    return std::clamp<std::uint64_t>(records, 1, LargestBlock / RecordSize) * RecordSize;
+}
+
+// Fills the buffer with the next record of the file's bytes, as the host delivers them in blocks;
+// a short last record is taken as full, its missing bytes NUL; a record that delivers nothing
+// marks the end of the file for good.
+void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
     ++channel.recordsFetched;
     channel.record.fill(0);
     std::size_t delivered = 0;
     while (delivered < RecordSize) {
-        const ssize_t n =
-            ::read(channel.descriptor, channel.record.data() + delivered, RecordSize - delivered);
-        if (n > 0) {
-            delivered += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            DiskFault::raise(errno);
+        if (channel.blockStart == channel.blockEnd) {
+            const ReadBytes read = fileSystem.read(channel.handle, channel.block);
+            if (read.fault != FileFault::None) DiskFault::raise(read.fault);
+            if (read.count == 0) break;
+            channel.blockStart = 0;
+            channel.blockEnd = std::min(read.count, channel.block.size());
         }
+        const std::size_t taken =
+            std::min(RecordSize - delivered, channel.blockEnd - channel.blockStart);
+        std::memcpy(channel.record.data() + delivered, channel.block.data() + channel.blockStart,
+                    taken);
+        channel.blockStart += taken;
+        delivered += taken;
     }
     ++channel.recordNumber;
     const auto count = static_cast<std::uint8_t>(delivered > 0 ? RecordSize : 0);
@@ -70,7 +88,7 @@ void fetchRecord(FileChannel& channel) {
 }
 
 // The next byte, or EndOfFile; the first end-of-file mark ends the file for good.
-int fetchCharacter(FileChannel& channel) {
+int fetchCharacter(FileChannel& channel, FileSystem& fileSystem) {
     for (;;) {
         if (channel.unreadCount > 0) {
             const std::uint8_t byte = channel.record[channel.validCount - channel.unreadCount];
@@ -83,16 +101,22 @@ int fetchCharacter(FileChannel& channel) {
             return byte;
         }
         if (channel.validCount == 0) return EndOfFile;
-        fetchRecord(channel);
+        fetchRecord(channel, fileSystem);
+    }
+}
+
+// Takes the NUL bytes that follow in the record at once: each would be dropped from the line and
+// leave it as the NUL before them did, so a long run of them (a sparse file) costs little.
+void skipNuls(FileChannel& channel) {
+    const std::uint8_t* next = channel.record.data() + (channel.validCount - channel.unreadCount);
+    while (channel.unreadCount > 0 && *next == Nul) {
+        ++next;
+        --channel.unreadCount;
     }
 }
 
 // Hands the last byte fetched out again.
 void stepBack(FileChannel& channel) { ++channel.unreadCount; }
-
-bool sameFile(const FileChannel& channel, const struct stat& status) {
-    return channel.device == status.st_dev && channel.inode == status.st_ino;
-}
 }  // namespace
 
 struct TextFile::Channels {
@@ -109,7 +133,8 @@ struct TextFile::Channels {
     }
 };
 
-TextFile::TextFile() : channels_(std::make_unique<Channels>()) {}
+TextFile::TextFile(FileSystem& fileSystem)
+    : fileSystem_(fileSystem), channels_(std::make_unique<Channels>()) {}
 
 TextFile::~TextFile() { closeAll(); }
 
@@ -124,34 +149,34 @@ void TextFile::open(std::int16_t number, std::string_view name, std::string_view
     if (number < FirstNumber || number > LastNumber) FatalError::raise(ErrorCode::BadFileNumber);
     if (channels_->find(number) != nullptr) FatalError::raise(ErrorCode::FileAlreadyOpen);
 
-    const std::optional<std::string> hostName = dosName->find();
-    if (!hostName) FatalError::raise(ErrorCode::FileNotFound);
-    const int descriptor = ::open(hostName->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
-        if (errno == ENOENT) FatalError::raise(ErrorCode::FileNotFound);
-        DiskFault::raise(errno);
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        DiskFault::raise(error);
+    const std::optional<FoundFile> found = FileLookup::find(fileSystem_, *dosName);
+    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    const OpenedFile opened = fileSystem_.open(found->name);
+    if (opened.fault == FileFault::Absent) FatalError::raise(ErrorCode::FileNotFound);
+    if (opened.fault != FileFault::None) DiskFault::raise(opened.fault);
+    // The name may denote something else by now (a FIFO or a device put in its place): only what
+    // was opened counts, and a file of another kind is no file here, as at the look-up.
+    if (!opened.status.regular) {
+        fileSystem_.close(opened.handle);
+        FatalError::raise(ErrorCode::FileNotFound);
     }
 
+    std::vector<std::uint8_t> block;
     try {
+        block.resize(blockSizeFor(opened.status.size));
         channels_->open.emplace_front();
     } catch (const std::bad_alloc&) {
-        ::close(descriptor);
+        fileSystem_.close(opened.handle);
         FatalError::raise(ErrorCode::OutOfMemory);
     }
     FileChannel& channel = channels_->open.front();
+    channel.block = std::move(block);
     channel.number = static_cast<std::uint8_t>(number);
     channel.name = std::move(*dosName);
-    channel.descriptor = descriptor;
-    channel.device = status.st_dev;
-    channel.inode = status.st_ino;
+    channel.handle = opened.handle;
+    channel.identity = opened.status.identity;
     channel.access = InputAccess;
-    fetchRecord(channel);
+    fetchRecord(channel, fileSystem_);
 }
 
 std::string TextFile::readLine(std::int16_t number) {
@@ -160,7 +185,7 @@ std::string TextFile::readLine(std::int16_t number) {
     if (found == nullptr) FatalError::raise(ErrorCode::BadFileNumber);
     FileChannel& channel = *found;
 
-    int c = fetchCharacter(channel);
+    int c = fetchCharacter(channel, fileSystem_);
     if (c == EndOfFile) FatalError::raise(ErrorCode::InputPastEnd);
 
     char* const line = channels_->lineBuffer.data();
@@ -169,7 +194,7 @@ std::string TextFile::readLine(std::int16_t number) {
     while (c != EndOfFile) {
         // A CR ends the line unless it comes right after a kept LF; it takes one LF with it.
         if (c == CarriageReturn && !afterLineFeed) {
-            const int next = fetchCharacter(channel);
+            const int next = fetchCharacter(channel, fileSystem_);
             if (next != LineFeed && next != EndOfFile) stepBack(channel);
             break;
         }
@@ -177,8 +202,10 @@ std::string TextFile::readLine(std::int16_t number) {
         if (c != Nul) {
             line[length++] = static_cast<char>(c);
             if (length == LineLength) break;
+        } else {
+            skipNuls(channel);
         }
-        c = fetchCharacter(channel);
+        c = fetchCharacter(channel, fileSystem_);
     }
     line[length] = '\0';
 
@@ -194,7 +221,7 @@ void TextFile::close(std::int16_t number) {
     for (auto it = open.begin(); it != open.end(); ++it) {
         if (it->number == number) {
             // A file only read from has nothing to lose at closing; its outcome is of no interest.
-            ::close(it->descriptor);
+            fileSystem_.close(it->handle);
             open.erase(it);
             return;
         }
@@ -204,7 +231,7 @@ void TextFile::close(std::int16_t number) {
 void TextFile::closeAll() {
     auto& open = channels_->open;
     while (!open.empty()) {
-        ::close(open.front().descriptor);
+        fileSystem_.close(open.front().handle);
         open.pop_front();
     }
 }
@@ -213,11 +240,10 @@ bool TextFile::isOpen(std::string_view name) const {
     if (channels_->open.empty()) return false;
     const std::optional<DosName> dosName = DosName::parse(name);
     if (!dosName) return false;
-    const std::optional<std::string> hostName = dosName->find();
-    struct stat status {};
-    if (!hostName || ::stat(hostName->c_str(), &status) != 0) return false;
+    const std::optional<FoundFile> found = FileLookup::find(fileSystem_, *dosName);
+    if (!found) return false;
     for (const FileChannel& channel : channels_->open) {
-        if (sameFile(channel, status)) return true;
+        if (channel.identity == found->identity) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "console/Clock.h"
 #include "console/FatalError.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/FakeTimeOfDay.h"
 
 namespace {
 constexpr std::int64_t HalfSecondNs = 500'000'000;
@@ -56,7 +57,8 @@ std::string asWritten(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FakeMonotonicClock monotonic;
-    static Clock clock(monotonic);
+    static FakeTimeOfDay hostTime;
+    static Clock clock(monotonic, hostTime);
     static const FatalError::Ending previous = FatalError::setEnding(&toss);
     (void)previous;
 

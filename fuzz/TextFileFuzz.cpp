@@ -1,20 +1,19 @@
 // Arbitrary bytes as a text file, read line by line to the end: the reader never crashes, never
 // gives more than 255 characters, always ends in "Input past end" (and stays there), and gives the
-// lines of a plain model that cuts the same byte stream without records. The target works in a
-// scratch directory of its own: give the fuzzer an absolute -artifact_prefix= to keep its findings.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+// lines of a plain model that cuts the same byte stream without records. The file lives in memory,
+// and the first input byte sets how many bytes each read of it delivers, so that records and blocks
+// are cut from reads of every size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/FatalError.h"
 #include "console/TextFile.h"
+#include "console/host/null/MemoryFileSystem.h"
 
 namespace {
 constexpr std::size_t Record = 128;
@@ -61,18 +60,6 @@ std::vector<std::string> modelLines(const std::string& stream) {
     return lines;
 }
 
-void writeFile(const std::uint8_t* data, std::size_t size) {
-    const int fd = ::open(FileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot create the input file");
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) fail("cannot write the input file");
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
 bool endsInputPastEnd(TextFile& files) {
     try {
         files.readLine(1);
@@ -81,29 +68,24 @@ bool endsInputPastEnd(TextFile& files) {
     }
     return false;
 }
-
-char scratchDirectory[] = "/tmp/elephant-fuzz-XXXXXX";
-
-void removeScratch() {
-    ::unlink(FileName);
-    ::rmdir(scratchDirectory);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (::mkdtemp(scratchDirectory) == nullptr || ::chdir(scratchDirectory) != 0) {
-        fail("no scratch directory");
-    }
-    std::atexit(&removeScratch);
     FatalError::setEnding(&toss);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    writeFile(data, size);
+    if (size == 0) return 0;
+    const std::size_t readLimit = data[0];
+    ++data;
+    --size;
     const std::vector<std::string> expected = modelLines(visibleStream(data, size));
 
-    TextFile files;
+    MemoryFileSystem disk;
+    disk.write(FileName, std::string_view(reinterpret_cast<const char*>(data), size));
+    disk.setReadLimit(readLimit);
+    TextFile files(disk);
     files.open(1, FileName, "I");
     std::vector<std::string> lines;
     for (;;) {

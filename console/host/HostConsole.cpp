@@ -1,10 +1,14 @@
 #include "console/host/HostConsole.h"
 
 #include "console/Console.h"
+#include "console/ServiceCall.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
+#include "console/host/HostProgramImage.h"
 #include "console/host/HostSignals.h"
 #include "console/host/HostTerminal.h"
+#include "console/host/HostTimeOfDay.h"
+#include "console/host/PosixFileSystem.h"
 #include "console/host/sdl/SdlToneOutput.h"
 
 namespace {
@@ -44,12 +48,16 @@ void putBackSignals() { HostSignals::uninstall(); }
 }  // namespace
 
 Console& HostConsole::start() {
+    ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
     static HostTerminal hostTerminal(monotonic);
     static EndWatchingTerminal terminal(hostTerminal);
     static SdlToneOutput tone(monotonic);
     static HostProcess process;
-    static Console console(Console::Backends{terminal, tone, monotonic, process});
+    static PosixFileSystem fileSystem;
+    static HostTimeOfDay timeOfDay;
+    static Console console(
+        Console::Backends{terminal, tone, monotonic, process, fileSystem, timeOfDay});
     hostConsole = &console;
     HostSignals::install({&console.breakMark, &silence, &wake, &restoreTerminal});
     console.onShutDown = &putBackSignals;

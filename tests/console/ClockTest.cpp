@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "console/Clock.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/FakeTimeOfDay.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -19,7 +19,8 @@ constexpr std::int64_t Day = 24 * Hour;
 class ClockTest : public ::testing::Test {
   protected:
     FakeMonotonicClock monotonic;
-    Clock clock{monotonic};
+    FakeTimeOfDay hostTime;
+    Clock clock{monotonic, hostTime};
 };
 
 struct ReadCase {
@@ -163,30 +164,32 @@ TEST_F(ClockTest, NextChangeIsTheNextHalfSecondMark) {
     }
 }
 
-// Before any set the clock reads the host's local time of day and counts on with the monotonic
-// clock alone.
-TEST_F(ClockTest, StartsFromTheHostsTimeOfDay) {
-    const auto secondsOf = [](const std::string& text) {
-        return std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 +
-               std::stoi(text.substr(6, 2));
+struct StartCase {
+    std::int64_t hostNs;
+    std::int64_t elapsedNs;
+    std::string shown;
+};
+
+// Before any set the clock reads the host's time of day at its construction, rounded like any
+// other time, and counts on with the monotonic clock alone: the host's time is read only once.
+TEST(ClockStartTest, StartsFromTheHostTimeOfDay) {
+    const std::vector<StartCase> cases = {
+        {0, 0, "00:00:00"},
+        {13 * Hour + 14 * Minute + 15 * Second + 250 * Ms, 0, "13:14:15"},
+        {13 * Hour + 14 * Minute + 15 * Second + 500 * Ms, 0, "13:14:16"},
+        {13 * Hour + 14 * Minute + 15 * Second, 10 * Second, "13:14:25"},
+        {Day - 1, 0, "24:00:00"},
+        {Day - Second, 2 * Second, "00:00:01"},
+        {23 * Hour, 2 * Hour, "01:00:00"},
     };
-    const std::string shown = clock.timeString();
-    ASSERT_EQ(shown.size(), 8u);
-    ASSERT_EQ(shown[2], ':');
-    ASSERT_EQ(shown[5], ':');
-
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    ASSERT_NE(local, nullptr);
-    const int hostSeconds = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
-    constexpr int SecondsPerDay = 24 * 3600;
-    const int apart =
-        ((secondsOf(shown) - hostSeconds) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
-    EXPECT_TRUE(apart <= 2 || apart >= SecondsPerDay - 2)
-        << shown << " against the host's " << hostSeconds;
-
-    monotonic.advanceNs(10 * Second);
-    const int later = secondsOf(clock.timeString()) % SecondsPerDay;
-    EXPECT_EQ(later, (secondsOf(shown) + 10) % SecondsPerDay);
+    for (const StartCase& c : cases) {
+        FakeMonotonicClock monotonic;
+        FakeTimeOfDay hostTime;
+        hostTime.setNs(c.hostNs);
+        const Clock clock(monotonic, hostTime);
+        hostTime.setNs(0);
+        monotonic.advanceNs(c.elapsedNs);
+        EXPECT_EQ(clock.timeString(), c.shown) << c.hostNs << " ns + " << c.elapsedNs << " ns";
+    }
 }
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -7,7 +6,6 @@
 
 #include "console/DosName.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 struct ShortCase {
@@ -108,43 +106,45 @@ TEST(DosNameTest, ProgramNameAsTheParserGivesIt) {
     }
 }
 
-class DosNameFindTest : public ::testing::Test {
-  protected:
-    static std::optional<std::string> find(const char* text) {
-        return DosName::parse(text).value().find();
+// The spelling looked for first is the name and extension as written, joined by a dot when there
+// is an extension; the drive is not part of it.
+TEST(DosNameTest, SpellingIsNameDotExtension) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"elephant.led", "elephant.led"},
+        {"Kuvon.Log", "Kuvon.Log"},
+        {"noext", "noext"},
+        {"dot.", "dot"},
+        {"c:file.txt", "file.txt"},
+    };
+    for (const auto& [text, spelling] : cases) {
+        EXPECT_EQ(DosName::parse(text).value().spelling(), spelling) << text;
     }
-
-    ScratchDirectory scratch;
-};
-
-// The exact spelling wins; otherwise the first case-insensitive match in byte order.
-TEST_F(DosNameFindTest, ExactSpellingFirstThenWithoutCase) {
-    scratch.write("texts.led", "");
-    scratch.write("TEXTS.LED", "");
-    scratch.write("Texts.Led", "");
-    scratch.write("Kuvon.log", "");
-    EXPECT_EQ(find("texts.led"), "texts.led");
-    EXPECT_EQ(find("Texts.Led"), "Texts.Led");
-    EXPECT_EQ(find("TeXtS.lEd"), "TEXTS.LED");
-    EXPECT_EQ(find("kuvon.log"), "Kuvon.log");
-    EXPECT_EQ(find("KUVON.LOG"), "Kuvon.log");
-    EXPECT_EQ(find("C:KUVON.LOG"), "Kuvon.log");
-    EXPECT_EQ(find("kuvon.lo"), std::nullopt);
-    EXPECT_EQ(find("kuvon"), std::nullopt);
 }
 
-// Only regular files are found, and only on the current drive.
-TEST_F(DosNameFindTest, OnlyRegularFilesOnTheCurrentDrive) {
-    ASSERT_EQ(::mkdir("folder.led", 0700), 0);
-    ASSERT_EQ(::mkdir("kuvon.exe", 0700), 0);
-    scratch.write("KUVON.EXE", "");
-    ASSERT_EQ(::symlink("KUVON.EXE", "link.exe"), 0);
-    ASSERT_EQ(::symlink("nowhere", "dangling.exe"), 0);
-    scratch.write("data.txt", "");
-    EXPECT_EQ(find("folder.led"), std::nullopt);
-    EXPECT_EQ(find("kuvon.exe"), "KUVON.EXE");
-    EXPECT_EQ(find("LINK.EXE"), "link.exe");
-    EXPECT_EQ(find("dangling.exe"), std::nullopt);
-    EXPECT_EQ(find("D:data.txt"), std::nullopt);
+struct CaseCase {
+    std::string a;
+    std::string b;
+    bool same;
+};
+
+// Names compare equal but for the case of ASCII letters; other bytes, and the length, must match.
+TEST(DosNameTest, SameWithoutCaseFoldsOnlyAsciiLetters) {
+    const std::vector<CaseCase> cases = {
+        {"kuvon.log", "KUVON.LOG", true},
+        {"Kuvon.log", "kUVON.LOG", true},
+        {"a1_$.b", "A1_$.B", true},
+        {"", "", true},
+        {"kuvon.log", "kuvon.lo", false},
+        {"kuvon.log", "kuvon.lgo", false},
+        {"@", "`", false},        // the bytes just before 'A' and 'a'
+        {"[", "{", false},        // and just after 'Z' and 'z'
+        {"\x82", "\x90", false},  // code page letters are not folded
+        {"\xE9", "\xC9", false},
+        {std::string("a\0", 2), "a", false},
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(DosName::sameWithoutCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(DosName::sameWithoutCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
 }
 }  // namespace

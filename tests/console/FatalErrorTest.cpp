@@ -1,14 +1,12 @@
-#include "console/FatalError.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/ErrorMessageTable.h"
+#include "console/FatalError.h"
 #include "console/ServiceCall.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 struct MessageCase {
@@ -103,11 +101,25 @@ TEST(ServiceCallTest, OutermostCallIsReported) {
     EXPECT_EQ(ServiceCall::position(), 0u);
 }
 
+// Positions count from where the host says the program's code starts.
+TEST(ServiceCallTest, PositionsCountFromTheCodeStart) {
+    static const char code[0x40] = {};
+    const auto start = reinterpret_cast<std::uintptr_t>(&code[0]);
+    ServiceCall::setCodeStart(start);
+    EXPECT_EQ(ServiceCall::offsetOf(&code[0x24]), 0x24u);
+    {
+        ServiceCall call(&code[0x31]);
+        EXPECT_EQ(ServiceCall::position(), 0x31u);
+    }
+    ServiceCall::setCodeStart(0);
+    EXPECT_EQ(ServiceCall::offsetOf(&code[0x24]), static_cast<std::uint32_t>(start + 0x24));
+}
+
 // On a started console a fatal error writes its report on the screen, closes the files, gives the
 // terminal back with the cursor shown, leaves kind 3 and ends with status 0; the report keeps the
 // screen's other content.
 class ConsoleFatalTest : public ::testing::Test, protected FakeConsole {
-protected:
+  protected:
     std::string row(int r) const {
         std::string text;
         for (int c = 1; c <= ScreenGrid::Columns; ++c) {
@@ -115,8 +127,6 @@ protected:
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
-
-    ScratchDirectory scratch;
 };
 
 TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {
@@ -137,17 +147,14 @@ TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {
 }
 
 TEST_F(ConsoleFatalTest, ReportClosesOpenFiles) {
-    {
-        std::FILE* file = std::fopen("short.txt", "wb");
-        std::fputs("only line\r\n", file);
-        std::fclose(file);
-    }
+    fileSystem.write("short.txt", "only line\r\n");
     console.files.open(1, "short.txt", "I");
     EXPECT_TRUE(console.files.isOpen("short.txt"));
     console.screen.locate(10, 5);
     console.screen.print("kept", false);
     EXPECT_THROW(console.screen.locate(26, 1), ProcessExited);
     EXPECT_FALSE(console.files.isOpen("short.txt"));
+    EXPECT_EQ(fileSystem.openCount(), 0u);
     EXPECT_EQ(row(10), "    kept");
     EXPECT_EQ(row(11).rfind("Illegal function call at address ", 0), 0u) << row(11);
     EXPECT_EQ(console.screen.cursor().row, 13);

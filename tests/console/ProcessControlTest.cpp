@@ -6,17 +6,18 @@
 #include "console/Console.h"
 #include "console/FatalError.h"
 #include "console/ProcessControl.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"
 #include "tests/support/FakeTerminal.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 const std::string KindEntry = std::string(ProcessControl::TerminationKindVariable) + "=0";
 constexpr const char* LoaderFailure = "\r\nError in EXE file\r\n";
+using Operation = MemoryFileSystem::Operation;
 
 class ProcessControlTest : public ::testing::Test, protected FakeConsole {
   protected:
@@ -34,8 +35,6 @@ class ProcessControlTest : public ::testing::Test, protected FakeConsole {
         }
         return true;
     }
-
-    ScratchDirectory scratch;
 };
 
 struct DeleteCase {
@@ -46,7 +45,7 @@ struct DeleteCase {
 
 // Each bad deletion fails with its code and deletes nothing.
 TEST_F(ProcessControlTest, DeleteFileChecks) {
-    scratch.write("Kuvon.log", "log\r\n");
+    fileSystem.write("Kuvon.log", "log\r\n");
     const std::vector<DeleteCase> cases = {
         {"not a short name", "Kuvon.logfile", ErrorCode::BadFileName},
         {"device prefix", "LPT1:Kuvon.log", ErrorCode::BadFileName},
@@ -58,44 +57,44 @@ TEST_F(ProcessControlTest, DeleteFileChecks) {
         SCOPED_TRACE(c.property);
         EXPECT_FATAL(console.process.deleteFile(c.name), c.code);
     }
-    EXPECT_TRUE(scratch.exists("Kuvon.log"));
+    EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
     EXPECT_TRUE(consoleStillRunning());
 }
 
 // A file this program has open is not deleted, whatever the spelling.
 TEST_F(ProcessControlTest, DeleteFileRefusesAnOpenFile) {
-    scratch.write("Kuvon.log", "log\r\n");
+    fileSystem.write("Kuvon.log", "log\r\n");
     console.files.open(1, "kuvon.log", "I");
     EXPECT_FATAL(console.process.deleteFile("KUVON.LOG"), ErrorCode::FileAlreadyOpen);
-    EXPECT_TRUE(scratch.exists("Kuvon.log"));
+    EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
     console.files.close(1);
     console.process.deleteFile("KUVON.LOG");
-    EXPECT_FALSE(scratch.exists("Kuvon.log"));
+    EXPECT_FALSE(fileSystem.exists("Kuvon.log"));
 }
 
 // The name finds its file without regard to case, the exact spelling first, and only it goes.
 TEST_F(ProcessControlTest, DeleteFileRemovesTheFileTheNameFinds) {
-    scratch.write("KUVON.LOG", "");
-    scratch.write("kuvon.log", "");
-    scratch.write("Other.log", "");
+    fileSystem.write("KUVON.LOG", "");
+    fileSystem.write("kuvon.log", "");
+    fileSystem.write("Other.log", "");
     console.process.deleteFile("kuvon.log");
-    EXPECT_FALSE(scratch.exists("kuvon.log"));
-    EXPECT_TRUE(scratch.exists("KUVON.LOG"));
+    EXPECT_FALSE(fileSystem.exists("kuvon.log"));
+    EXPECT_TRUE(fileSystem.exists("KUVON.LOG"));
     console.process.deleteFile("Kuvon.Log");
-    EXPECT_FALSE(scratch.exists("KUVON.LOG"));
-    EXPECT_TRUE(scratch.exists("Other.log"));
+    EXPECT_FALSE(fileSystem.exists("KUVON.LOG"));
+    EXPECT_TRUE(fileSystem.exists("Other.log"));
     EXPECT_TRUE(consoleStillRunning());
 }
 
 // Failures before the point of no return are fatal reports, with the console still whole.
 TEST_F(ProcessControlTest, RunProgramFailsBeforeThePointOfNoReturn) {
-    scratch.write("text.txt", "text\r\n");
+    fileSystem.write("text.txt", "text\r\n");
     console.files.open(1, "text.txt", "I");
     console.screen.locate(5, 10);
     EXPECT_FATAL(console.process.runProgram("kuv?n.exe"), ErrorCode::BadFileNumber);
     EXPECT_FATAL(console.process.runProgram("D:kuvon.exe"), ErrorCode::BadFileNumber);
     EXPECT_FATAL(console.process.runProgram("kuvon.exe"), ErrorCode::FileNotFound);
-    scratch.write("kuvon.com", "", true);
+    fileSystem.write("kuvon.com", "", true);
     EXPECT_FATAL(console.process.runProgram("kuvon"), ErrorCode::FileNotFound);
     EXPECT_TRUE(consoleStillRunning());
     EXPECT_TRUE(fileNumberOpen(1));
@@ -105,8 +104,8 @@ TEST_F(ProcessControlTest, RunProgramFailsBeforeThePointOfNoReturn) {
 
 // The hand-over closes the files, ends the line, shuts down with kind 0, then starts the program.
 TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
-    scratch.write("kuvon.exe", "", true);
-    scratch.write("text.txt", "text\r\n");
+    fileSystem.write("kuvon.exe", "", true);
+    fileSystem.write("text.txt", "text\r\n");
     console.files.open(3, "text.txt", "I");
     console.screen.locate(5, 10);
     console.music.play("MB L4 CDEFGAB");
@@ -131,7 +130,7 @@ TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
 
 // A name without an extension is looked for with "EXE".
 TEST_F(ProcessControlTest, RunProgramAddsTheExeExtension) {
-    scratch.write("Kuvon.Exe", "", true);
+    fileSystem.write("Kuvon.Exe", "", true);
     EXPECT_THROW(console.process.runProgram("kuvon"), ProcessReplaced);
     ASSERT_EQ(process.replacements().size(), 1u);
     EXPECT_EQ(process.replacements().front().path, "./Kuvon.Exe");
@@ -154,9 +153,9 @@ TEST_F(ProcessControlTest, RunProgramThatCannotStart) {
         SCOPED_TRACE(c.property);
         FakeTerminal caseTerminal;
         FakeProcessHost caseProcess;
-        Console caseConsole{{caseTerminal, tone, monotonic, caseProcess}};
+        Console caseConsole{{caseTerminal, tone, monotonic, caseProcess, fileSystem, timeOfDay}};
         caseConsole.start();
-        scratch.write("kuvon.exe", "not a program", c.executable);
+        fileSystem.write("kuvon.exe", "not a program", c.executable);
         caseProcess.setStartsFail(c.startFails);
 
         testing::internal::CaptureStdout();
@@ -176,7 +175,7 @@ TEST_F(ProcessControlTest, RunProgramThatCannotStart) {
 
 // The program end: a line end, the files closed, the console shut down, exit status 0.
 TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
-    scratch.write("text.txt", "text\r\n");
+    fileSystem.write("text.txt", "text\r\n");
     console.files.open(1, "text.txt", "I");
     console.screen.clear();
     int status = -1;
@@ -193,5 +192,65 @@ TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
     EXPECT_FALSE(terminal.inProgramMode());
     EXPECT_FALSE(fileNumberOpen(1));
     EXPECT_TRUE(process.replacements().empty());
+}
+struct MediumCase {
+    const char* property;
+    FileFault fault;
+    bool reported;
+    ErrorCode code;
+};
+
+const std::vector<MediumCase>& mediumCases() {
+    static const std::vector<MediumCase> cases = {
+        {"read-only medium", FileFault::WriteProtected, true, ErrorCode::DiskWriteProtect},
+        {"device not ready", FileFault::NotReady, true, ErrorCode::DiskNotReady},
+        {"failing medium", FileFault::MediaFailure, true, ErrorCode::DiskMediaError},
+        {"a refusal on a writable medium", FileFault::Other, false, ErrorCode::DiskMediaError},
+        {"gone meanwhile", FileFault::Absent, false, ErrorCode::DiskMediaError},
+    };
+    return cases;
+}
+
+// A deletion the medium fails is its disk error; a deletion refused for any other reason leaves
+// the file and returns as after a success.
+TEST_F(ProcessControlTest, DeleteFileReportsOnlyFaultsOfTheMedium) {
+    fileSystem.write("Kuvon.log", "log\r\n");
+    for (const MediumCase& c : mediumCases()) {
+        SCOPED_TRACE(c.property);
+        fileSystem.setFault(Operation::Remove, c.fault);
+        if (c.reported) {
+            EXPECT_FATAL(console.process.deleteFile("Kuvon.log"), c.code);
+        } else {
+            FatalCatcher catcher;
+            EXPECT_NO_THROW(console.process.deleteFile("Kuvon.log"));
+        }
+        EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
+    }
+    EXPECT_TRUE(consoleStillRunning());
+}
+
+// A program the medium fails to check is a disk error before the point of no return; one that may
+// not be executed for any other reason ends past it, as the loader would.
+TEST_F(ProcessControlTest, RunProgramReportsOnlyFaultsOfTheMedium) {
+    for (const MediumCase& c : mediumCases()) {
+        SCOPED_TRACE(c.property);
+        FakeTerminal caseTerminal;
+        FakeProcessHost caseProcess;
+        Console caseConsole{{caseTerminal, tone, monotonic, caseProcess, fileSystem, timeOfDay}};
+        caseConsole.start();
+        fileSystem.write("kuvon.exe", "", true);
+        fileSystem.setFault(Operation::CheckExecutable, c.fault);
+        if (c.reported) {
+            EXPECT_FATAL(caseConsole.process.runProgram("kuvon.exe"), c.code);
+            EXPECT_TRUE(caseTerminal.inProgramMode());
+            EXPECT_TRUE(caseProcess.exits().empty());
+        } else {
+            testing::internal::CaptureStdout();
+            EXPECT_THROW(caseConsole.process.runProgram("kuvon.exe"), ProcessExited);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), LoaderFailure);
+            EXPECT_FALSE(caseTerminal.inProgramMode());
+        }
+        EXPECT_TRUE(caseProcess.replacements().empty());
+    }
 }
 }  // namespace

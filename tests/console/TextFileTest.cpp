@@ -3,28 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "console/FileSystem.h"
 #include "console/TextFile.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 constexpr std::size_t Record = 128;
 constexpr std::size_t LongestLine = 255;
+constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
 const std::string CrLf = "\r\n";
+using Operation = MemoryFileSystem::Operation;
 
 class TextFileTest : public ::testing::Test {
   protected:
     // Opens the bytes as file number 1 and reads the given number of lines.
     std::vector<std::string> openAndRead(const std::string& bytes, std::size_t count) {
-        scratch.write("t.txt", bytes);
+        disk.write("t.txt", bytes);
         files.open(1, "t.txt", "I");
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < count; ++i) lines.push_back(files.readLine(1));
         return lines;
     }
 
-    ScratchDirectory scratch;
-    TextFile files;
+    MemoryFileSystem disk;
+    TextFile files{disk};
 };
 
 // 27 numbered lines ended by CR LF; with lastLineWidth the 27th line has that many characters.
@@ -94,6 +97,12 @@ const std::vector<LineCase>& lineCases() {
         {"CR CR LF: the second CR ends an empty line and takes the LF", "a\r\r\nb", {"a", "", "b"}},
         {"a CR right after an LF stays in the line", "a\n\rb\r\nc", {"a\n\rb", "c"}},
         {"NUL bytes inside a line are dropped", std::string("a\0b\0\0c\r\n", 9), {"abc", ""}},
+        {"a run of NULs across records is dropped",
+         "x" + std::string(3 * Record, '\0') + "y\r\n",
+         {"xy", ""}},
+        {"NULs between an LF and a CR: the CR ends the line",
+         std::string("a\n\0\0\rb", 6),
+         {"a\n", "b"}},
         {"blanks, commas, quotes and tabs are kept",
          "  \"x, y\" ,\t \r\n",
          {"  \"x, y\" ,\t ", ""}},
@@ -110,20 +119,49 @@ const std::vector<LineCase>& lineCases() {
     return cases;
 }
 
-// Each file gives exactly its lines, then "Input past end", which stays.
+// Each file gives exactly its lines, then "Input past end", which stays; however the file system
+// cuts the bytes it delivers, the records and the lines come out the same.
 TEST_F(TextFileTest, LinesFollowTheLineRules) {
-    for (const LineCase& c : lineCases()) {
-        SCOPED_TRACE(c.property);
-        std::vector<std::string> lines;
-        {
-            FatalCatcher catcher;
-            ASSERT_NO_THROW(lines = openAndRead(c.bytes, c.lines.size()));
+    for (const std::size_t readLimit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, Record}) {
+        disk.setReadLimit(readLimit);
+        for (const LineCase& c : lineCases()) {
+            SCOPED_TRACE(std::string(c.property) + ", reads of at most " +
+                         std::to_string(readLimit) + " bytes");
+            std::vector<std::string> lines;
+            {
+                FatalCatcher catcher;
+                ASSERT_NO_THROW(lines = openAndRead(c.bytes, c.lines.size()));
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_FATAL(files.readLine(1), ErrorCode::InputPastEnd);
+            EXPECT_FATAL(files.readLine(1), ErrorCode::InputPastEnd);
+            files.close(1);
         }
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_FATAL(files.readLine(1), ErrorCode::InputPastEnd);
-        EXPECT_FATAL(files.readLine(1), ErrorCode::InputPastEnd);
-        files.close(1);
     }
+}
+
+// A long file is read in blocks of many records: a few calls to the file system, not one per
+// record, and its lines cross the blocks' edges unharmed.
+TEST_F(TextFileTest, LongFileIsReadInLargeBlocks) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; bytes.size() < 3 * LargestBlock; ++i) {
+        expected.push_back("line " + std::to_string(i) + std::string(i % 90, '.'));
+        bytes += expected.back() + CrLf;
+    }
+    expected.push_back("end");
+    bytes += expected.back();
+    disk.write("long.txt", bytes);
+    files.open(1, "long.txt", "I");
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < expected.size(); ++i) lines.push_back(files.readLine(1));
+    EXPECT_EQ(lines, expected);
+    EXPECT_FATAL(files.readLine(1), ErrorCode::InputPastEnd);
+    // Every block but the last is full; the end is found by the read in the last record and
+    // once more by the fetch of the record after it.
+    EXPECT_LE(disk.readCount(), (bytes.size() + LargestBlock - 1) / LargestBlock + 2);
+    files.close(1);
+    EXPECT_EQ(disk.openCount(), 0u);
 }
 
 // The 27-line case lengths are what the cases claim: one not a multiple of a record, one exact.
@@ -142,7 +180,7 @@ struct OpenCase {
 
 // Each bad opening fails with the code of the first check it breaks.
 TEST_F(TextFileTest, OpeningChecksInOrder) {
-    scratch.write("t.txt", "text\r\n");
+    disk.write("t.txt", "text\r\n");
     const std::vector<OpenCase> cases = {
         {"empty mode", 1, "t.txt", "", ErrorCode::BadFileMode},
         {"unknown mode letter", 1, "t.txt", "X", ErrorCode::BadFileMode},
@@ -171,11 +209,12 @@ TEST_F(TextFileTest, OpeningChecksInOrder) {
     }
     // None of them left a file open.
     EXPECT_FATAL(files.readLine(1), ErrorCode::BadFileNumber);
+    EXPECT_EQ(disk.openCount(), 0u);
 }
 
 // A number in use is "File already open", checked before the file is looked for.
 TEST_F(TextFileTest, NumberInUseIsAlreadyOpen) {
-    scratch.write("t.txt", "text\r\n");
+    disk.write("t.txt", "text\r\n");
     files.open(127, "t.txt", "I");
     EXPECT_FATAL(files.open(127, "missing.txt", "I"), ErrorCode::FileAlreadyOpen);
     EXPECT_FATAL(files.open(127, "t.txt", "I"), ErrorCode::FileAlreadyOpen);
@@ -184,7 +223,7 @@ TEST_F(TextFileTest, NumberInUseIsAlreadyOpen) {
 
 // Only the mode's first letter counts, in either case; the current drive may be named.
 TEST_F(TextFileTest, AcceptedSpellingsOfModeAndName) {
-    scratch.write("t.txt", "text\r\n");
+    disk.write("t.txt", "text\r\n");
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"t.txt", "I"}, {"t.txt", "i"}, {"t.txt", "Input"}, {"C:t.txt", "I"}, {"c:T.TXT", "I"}};
     for (const auto& [name, mode] : cases) {
@@ -198,8 +237,8 @@ TEST_F(TextFileTest, AcceptedSpellingsOfModeAndName) {
 
 // Reading a number that is not open, or no longer, is "Bad file number"; closing it is harmless.
 TEST_F(TextFileTest, ClosedNumbers) {
-    scratch.write("a.txt", "a1\r\na2\r\n");
-    scratch.write("b.txt", "b1\r\n");
+    disk.write("a.txt", "a1\r\na2\r\n");
+    disk.write("b.txt", "b1\r\n");
     EXPECT_FATAL(files.readLine(1), ErrorCode::BadFileNumber);
     files.close(1);
     files.open(1, "a.txt", "I");
@@ -216,7 +255,7 @@ TEST_F(TextFileTest, ClosedNumbers) {
 
 // closeAll frees every number.
 TEST_F(TextFileTest, CloseAllClosesEveryFile) {
-    scratch.write("a.txt", "a\r\n");
+    disk.write("a.txt", "a\r\n");
     files.open(1, "a.txt", "I");
     files.open(9, "a.txt", "I");
     files.closeAll();
@@ -227,9 +266,9 @@ TEST_F(TextFileTest, CloseAllClosesEveryFile) {
 
 // A name finds its file however it is spelt on disk, the exact spelling first.
 TEST_F(TextFileTest, NamesMatchWithoutRegardToCase) {
-    scratch.write("Elephant.LED", "mixed\r\n");
-    scratch.write("texts.led", "lower\r\n");
-    scratch.write("TEXTS.LED", "upper\r\n");
+    disk.write("Elephant.LED", "mixed\r\n");
+    disk.write("texts.led", "lower\r\n");
+    disk.write("TEXTS.LED", "upper\r\n");
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"elephant.led", "mixed"}, {"texts.led", "lower"}, {"TEXTS.LED", "upper"}};
     for (const auto& [name, first] : cases) {
@@ -242,8 +281,8 @@ TEST_F(TextFileTest, NamesMatchWithoutRegardToCase) {
 
 // isOpen knows a file by what it is on disk, whatever the spelling.
 TEST_F(TextFileTest, IsOpenFindsTheSameFile) {
-    scratch.write("Kuvon.log", "log\r\n");
-    scratch.write("other.log", "other\r\n");
+    disk.write("Kuvon.log", "log\r\n");
+    disk.write("other.log", "other\r\n");
     files.open(1, "kuvon.log", "I");
     EXPECT_TRUE(files.isOpen("KUVON.LOG"));
     EXPECT_TRUE(files.isOpen("C:Kuvon.log"));
@@ -251,5 +290,102 @@ TEST_F(TextFileTest, IsOpenFindsTheSameFile) {
     EXPECT_FALSE(files.isOpen("missing.log"));
     files.close(1);
     EXPECT_FALSE(files.isOpen("Kuvon.log"));
+}
+// A FileSystem over the files in memory whose look-up hands the name out and then puts another
+// kind of entry in its place, as a FIFO swapped in between the look-up and the opening would be.
+class SwappedAfterLookup final : public FileSystem {
+  public:
+    explicit SwappedAfterLookup(MemoryFileSystem& disk) : disk_(disk) {}
+    FoundFile find(std::string_view spelling) override {
+        FoundFile found = disk_.find(spelling);
+        if (found.fault == FileFault::None) disk_.addOtherEntry(found.name);
+        return found;
+    }
+    OpenedFile open(const std::string& name) override { return disk_.open(name); }
+    ReadBytes read(FileHandle file, std::span<std::uint8_t> buffer) override {
+        return disk_.read(file, buffer);
+    }
+    void close(FileHandle file) override { disk_.close(file); }
+    FileFault remove(const std::string& name) override { return disk_.remove(name); }
+    FileFault checkExecutable(const std::string& name) override {
+        return disk_.checkExecutable(name);
+    }
+
+  private:
+    MemoryFileSystem& disk_;
+};
+
+// Only a regular file opens: an entry of another kind is not found, and so is one that turns into
+// another kind between the look-up and the opening; nothing is left open.
+TEST_F(TextFileTest, OnlyARegularFileOpens) {
+    disk.addOtherEntry("fifo.led");
+    EXPECT_FATAL(files.open(1, "fifo.led", "I"), ErrorCode::FileNotFound);
+
+    disk.write("swapped.led", "text\r\n");
+    SwappedAfterLookup swapping(disk);
+    TextFile swappedFiles(swapping);
+    EXPECT_FATAL(swappedFiles.open(1, "swapped.led", "I"), ErrorCode::FileNotFound);
+    EXPECT_FATAL(swappedFiles.readLine(1), ErrorCode::BadFileNumber);
+    EXPECT_EQ(disk.openCount(), 0u);
+}
+
+// A name that is gone by the time it is opened is not found.
+TEST_F(TextFileTest, FileGoneAtTheOpeningIsNotFound) {
+    disk.write("t.txt", "text\r\n");
+    disk.setFault(Operation::Open, FileFault::Absent);
+    EXPECT_FATAL(files.open(1, "t.txt", "I"), ErrorCode::FileNotFound);
+}
+
+struct FaultCase {
+    FileFault fault;
+    ErrorCode code;
+};
+
+const std::vector<FaultCase>& faultCases() {
+    static const std::vector<FaultCase> cases = {
+        {FileFault::WriteProtected, ErrorCode::DiskWriteProtect},
+        {FileFault::NotReady, ErrorCode::DiskNotReady},
+        {FileFault::MediaFailure, ErrorCode::DiskMediaError},
+        {FileFault::Other, ErrorCode::DiskMediaError},
+    };
+    return cases;
+}
+
+// A fault of the file system while the name is looked for, while the file is opened or while its
+// first record is read ends in the fault's disk error.
+TEST_F(TextFileTest, FaultsWhileOpeningOrReadingAreDiskErrors) {
+    disk.write("t.txt", std::string(Record, 'a') + CrLf);
+    for (const Operation operation : {Operation::Find, Operation::Open, Operation::Read}) {
+        for (const FaultCase& c : faultCases()) {
+            SCOPED_TRACE("operation " + std::to_string(static_cast<int>(operation)) + ", fault " +
+                         std::to_string(static_cast<int>(c.fault)));
+            disk.setFault(operation, c.fault);
+            EXPECT_FATAL(files.open(1, "t.txt", "I"), c.code);
+            disk.setFault(operation, FileFault::None);
+            files.close(1);
+            EXPECT_EQ(disk.openCount(), 0u);
+        }
+    }
+}
+
+// A fault at a later record is raised by the read that needs it; the lines before it came whole.
+TEST_F(TextFileTest, FaultAtALaterBlockEndsTheRead) {
+    std::string bytes;
+    while (bytes.size() < 2 * LargestBlock) bytes += std::string(100, 'x') + CrLf;
+    disk.write("t.txt", bytes);
+    files.open(1, "t.txt", "I");
+    EXPECT_EQ(files.readLine(1), std::string(100, 'x'));
+    disk.setFault(Operation::Read, FileFault::MediaFailure);
+    FatalCatcher catcher;
+    std::size_t linesRead = 1;
+    try {
+        for (;; ++linesRead) {
+            ASSERT_EQ(files.readLine(1), std::string(100, 'x'));
+        }
+    } catch (const FatalReport& report) {
+        EXPECT_EQ(report.code, ErrorCode::DiskMediaError);
+    }
+    // Every line that lies wholly in the first block, which was read at the opening.
+    EXPECT_EQ(linesRead, LargestBlock / (100 + CrLf.size()));
 }
 }  // namespace

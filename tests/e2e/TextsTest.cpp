@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -78,6 +79,20 @@ TEST(TextsTest, MissingTextFileIsReportedOnRowTwo) {
     EXPECT_EQ(game.cursor().column, 1);
     EXPECT_TRUE(game.cursor().visible);
     EXPECT_EQ(PtySession::modeDifference(game.modesBefore(), game.modes()), "");
+}
+
+// A text file that is no regular file (a FIFO that nobody writes to, a folder) is not found: the
+// report of a missing one, at once, never a wait in front of a blank screen.
+TEST(TextsTest, TextFileOfAnotherKindIsNotFound) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        ScratchDir dir;
+        const std::string path = (dir.path() / "elephant.led").string();
+        ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0700), 0);
+        PtySession game(gameOptions(dir));
+        ASSERT_TRUE(endsWithStatusZero(game));
+        EXPECT_TRUE(isReport(game.rowCodes(2), "File not found")) << game.dump();
+    }
 }
 
 // Every byte value of the text file reaches the screen as the character rule makes it, each code

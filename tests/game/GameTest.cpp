@@ -11,7 +11,6 @@
 #include "tests/game/Playfield.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 constexpr std::int64_t Ms = 1'000'000;
@@ -41,7 +40,7 @@ std::string fixtureTexts() {
 class GameTest : public ::testing::Test, protected FakeConsole {
   protected:
     GameTest() {
-        directory.write("elephant.led", fixtureTexts());
+        fileSystem.write("elephant.led", fixtureTexts());
         game.prepare();
     }
     ~GameTest() override { console.shutDown(TerminationKind::Normal); }
@@ -92,7 +91,6 @@ class GameTest : public ::testing::Test, protected FakeConsole {
         return out;
     }
 
-    ScratchDirectory directory;
     Game game{console};
     std::deque<std::pair<std::int64_t, std::string>> schedule;
 };
@@ -233,15 +231,15 @@ TEST_F(GameTest, DispatchEndsTheProgram) {
 }
 
 TEST_F(GameTest, DispatchHandsOver) {
-    directory.write("kuvon.exe", "#!/bin/sh\n", true);
+    fileSystem.write("kuvon.exe", "#!/bin/sh\n", true);
     game.beginRound();
     EXPECT_THROW(game.dispatch(GameState::HandOver), ProcessReplaced);
     ASSERT_EQ(process.replacements().size(), 1u);
 
     console.start();
-    directory.write("Kuvon.log", "log");
+    fileSystem.write("Kuvon.log", "log");
     EXPECT_THROW(game.dispatch(GameState::DeleteLogAndHandOver), ProcessReplaced);
-    EXPECT_FALSE(directory.exists("Kuvon.log"));
+    EXPECT_FALSE(fileSystem.exists("Kuvon.log"));
     EXPECT_EQ(process.replacements().size(), 2u);
 
     console.start();

@@ -4,6 +4,7 @@
 
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "game/Glyphs.h"
 #include "game/Herd.h"
 #include "game/Player.h"
@@ -53,7 +54,8 @@ class RoundTest : public ::testing::Test {
 
     FatalCatcher catcher;
     TextScreen screen;
-    TextFile files;
+    MemoryFileSystem disk;
+    TextFile files{disk};
     TextLines texts{files};
     Player player{screen, StandardGlyphs};
     Herd herd{screen, player, StandardGlyphs};

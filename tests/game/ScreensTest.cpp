@@ -10,6 +10,7 @@
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
@@ -71,7 +72,8 @@ class ScreensTest : public ::testing::Test {
     NoPresentation presentation;
     MusicPlayer music{tone, breakMark, presentation};
     Tunes tunes{music};
-    TextFile files;
+    MemoryFileSystem disk;
+    TextFile files{disk};
     TextLines texts{files};
     Screens screens{screen, keyboard, tunes, texts};
 };

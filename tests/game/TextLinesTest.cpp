@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/TextFile.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "game/TextLines.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 std::string numberedLines(int count) {
@@ -17,15 +17,15 @@ std::string numberedLines(int count) {
 class TextLinesTest : public ::testing::Test {
   protected:
     FatalCatcher catcher;
-    ScratchDirectory directory;
-    TextFile files;
+    MemoryFileSystem disk;
+    TextFile files{disk};
     TextLines texts{files};
 };
 
 // The lines are the first 28 reads of the file in order; what follows is never read and the file
 // is closed afterwards.
 TEST_F(TextLinesTest, LoadsTheFirst28LinesAndCloses) {
-    directory.write("elephant.led", numberedLines(31));
+    disk.write("elephant.led", numberedLines(31));
     texts.load();
     for (int index = 0; index < TextLines::Count; ++index) {
         EXPECT_EQ(texts.line(index), "line " + std::to_string(index));
@@ -39,7 +39,7 @@ TEST_F(TextLinesTest, LoadsTheFirst28LinesAndCloses) {
 // commas and quotes are kept as they stand.
 TEST_F(TextLinesTest, LongLineFillsTwoIndexes) {
     const std::string longLine(300, 'x');
-    directory.write("elephant.led", "  a, \"b\"\r\n" + longLine + "\r\n" + numberedLines(26));
+    disk.write("elephant.led", "  a, \"b\"\r\n" + longLine + "\r\n" + numberedLines(26));
     texts.load();
     EXPECT_EQ(texts.line(0), "  a, \"b\"");
     EXPECT_EQ(texts.line(1), longLine.substr(0, TextLines::MaxLength));
@@ -51,8 +51,8 @@ TEST_F(TextLinesTest, LongLineFillsTwoIndexes) {
 // A missing file and one that runs out before the 28th read end the program.
 TEST_F(TextLinesTest, MissingOrShortFileIsFatal) {
     EXPECT_FATAL(texts.load(), ErrorCode::FileNotFound);
-    directory.write("elephant.led", numberedLines(27) + "\x1A");
-    TextFile fresh;
+    disk.write("elephant.led", numberedLines(27) + "\x1A");
+    TextFile fresh{disk};
     TextLines again{fresh};
     EXPECT_FATAL(again.load(), ErrorCode::InputPastEnd);
 }

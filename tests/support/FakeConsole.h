@@ -3,10 +3,12 @@
 // the fatal path, the hand-over. The fatal ending that starting installs is put back afterwards.
 #include "console/Console.h"
 #include "console/FatalError.h"
+#include "console/host/null/MemoryFileSystem.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"
 #include "tests/support/FakeTerminal.h"
+#include "tests/support/FakeTimeOfDay.h"
 
 class FakeConsole {
 public:
@@ -19,7 +21,9 @@ public:
     SilentToneOutput tone;
     FakeMonotonicClock monotonic;
     FakeProcessHost process;
-    Console console{{terminal, tone, monotonic, process}};
+    MemoryFileSystem fileSystem;
+    FakeTimeOfDay timeOfDay;
+    Console console{{terminal, tone, monotonic, process, fileSystem, timeOfDay}};
 
 private:
     static FatalError::Ending currentEnding() {

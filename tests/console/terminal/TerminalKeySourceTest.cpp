@@ -10,6 +10,7 @@
 #include "console/terminal/TerminalKeySource.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeTerminal.h"
+#include "tests/support/FakeTimeOfDay.h"
 
 namespace {
 constexpr std::int64_t Ms = 1'000'000;
@@ -57,7 +58,8 @@ class TerminalKeySourceTest : public ::testing::Test {
     FakeMonotonicClock monotonic;
     FakeTerminal terminal;
     ScriptedPresentation presentation;
-    Clock clock{monotonic};
+    FakeTimeOfDay hostTime;
+    Clock clock{monotonic, hostTime};
     const std::int64_t origin = monotonic.nowNs();
     TerminalKeySource source{terminal, presentation, clock, monotonic};
     std::vector<Read> reads;
