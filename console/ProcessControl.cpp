@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,28 +10,11 @@
 #include "console/DiskFault.h"
 #include "console/DosName.h"
 #include "console/FatalError.h"
-#include "console/ProcessHost.h"
 #include "console/ServiceCall.h"
 
 namespace {
 // What the loader writes, past the point of no return, when the program cannot be started.
 constexpr std::string_view LoaderFailure = "\r\nError in EXE file\r\n";
-constexpr int ExitStatus = 0;
-
-void writeStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// The host's exit; should one return against its contract, the program still ends here.
-[[noreturn]] void leave(ProcessHost& process) {
-    process.exit(ExitStatus);
-    std::_Exit(ExitStatus);
-}
 }  // namespace
 
 ProcessControl::ProcessControl(Console& console) : console_(console) {}
@@ -66,21 +48,15 @@ void ProcessControl::runProgram(std::string_view name) {
         if (DiskFault::isMediumFault(error)) DiskFault::raise(error);
     }
 
-    console_.files.closeAll();
     console_.screen.print("", true);
-    console_.shutDown(TerminationKind::Normal);
-    if (startable) {
-        const std::string kind = std::string(TerminationKindVariable) + '=' +
-                                 std::to_string(static_cast<int>(console_.terminationKind()));
-        console_.host.process.replaceWith(path, {kind});
-    }
-    writeStandardOutput(LoaderFailure);
-    leave(console_.host.process);
+    const std::string kind = std::string(TerminationKindVariable) + '=' +
+                             std::to_string(static_cast<int>(TerminationKind::Normal));
+    const Console::Successor successor{
+        startable ? path : std::string(), {kind}, std::string(LoaderFailure)};
+    console_.end(TerminationKind::Normal, &successor);
 }
 
 void ProcessControl::endProgram() {
     console_.screen.print("", true);
-    console_.files.closeAll();
-    console_.shutDown(TerminationKind::Normal);
-    leave(console_.host.process);
+    console_.end(TerminationKind::Normal);
 }

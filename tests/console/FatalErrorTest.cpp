@@ -1,14 +1,12 @@
-#include "console/FatalError.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/ErrorMessageTable.h"
+#include "console/FatalError.h"
 #include "console/ServiceCall.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace {
 struct MessageCase {
@@ -104,10 +102,10 @@ TEST(ServiceCallTest, OutermostCallIsReported) {
 }
 
 // On a started console a fatal error writes its report on the screen, closes the files, gives the
-// terminal back with the cursor shown, leaves kind 3 and ends with status 0; the report keeps the
-// screen's other content.
+// display back with the report presented and the cursor shown, leaves kind 3 and ends with status
+// 0; the report keeps the screen's other content.
 class ConsoleFatalTest : public ::testing::Test, protected FakeConsole {
-protected:
+  protected:
     std::string row(int r) const {
         std::string text;
         for (int c = 1; c <= ScreenGrid::Columns; ++c) {
@@ -115,8 +113,6 @@ protected:
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
-
-    ScratchDirectory scratch;
 };
 
 TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {
@@ -132,16 +128,14 @@ TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(console.screen.cursor(), (Cursor{4, 1, true}));
     EXPECT_EQ(console.terminationKind(), TerminationKind::Reported);
-    EXPECT_FALSE(terminal.inProgramMode());
+    EXPECT_FALSE(presentation.taken());
+    EXPECT_EQ(presentation.row(2), row(2));
+    EXPECT_EQ(presentation.cursor(), (Cursor{4, 1, true}));
     EXPECT_EQ(process.exits(), std::vector<int>{0});
 }
 
 TEST_F(ConsoleFatalTest, ReportClosesOpenFiles) {
-    {
-        std::FILE* file = std::fopen("short.txt", "wb");
-        std::fputs("only line\r\n", file);
-        std::fclose(file);
-    }
+    files.put("short.txt", "only line\r\n");
     console.files.open(1, "short.txt", "I");
     EXPECT_TRUE(console.files.isOpen("short.txt"));
     console.screen.locate(10, 5);

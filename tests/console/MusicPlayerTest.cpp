@@ -9,6 +9,7 @@
 #include "console/Presentation.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/NoPresentation.h"
 #include "tests/support/SoundedEntries.h"
 
 namespace {
