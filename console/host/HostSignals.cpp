@@ -19,10 +19,11 @@ Signals::BreakHooks breakHooks{};
 std::atomic<int> termination{0};
 bool installed = false;
 
-// The divide trap's way back to the program's thread: the point runTrapped set, whether it is set,
-// and the trap's address as the handler found it.
+// The divide trap's way back to the program's thread: the point runTrapped set, whether it is set
+// on the thread the trap hit (so that a trap on another thread, the sound's, never jumps into the
+// program's stack), and the trap's address as the handler found it.
 sigjmp_buf trapPoint;
-volatile sig_atomic_t trapArmed = 0;
+thread_local volatile sig_atomic_t trapArmed = 0;
 volatile std::uint32_t trapPosition = 0;
 
 constexpr std::array<int, 3> TerminatingSignals{SIGTERM, SIGHUP, SIGQUIT};
@@ -56,8 +57,8 @@ void onCrash(int signal) {
 // never from inside a library call that holds a lock. So the handler notes the address of the
 // faulting instruction (plain arithmetic on it) and jumps back to the point runTrapped set, which
 // is as safe as returning; the whole report runs from there, outside signal context. With no point
-// set there is nothing to go back to: the terminal is given back and the default action taken,
-// since returning would only run the faulting instruction again.
+// set on this thread there is nothing to go back to: the terminal is given back and the default
+// action taken, since returning would only run the faulting instruction again.
 void onDivide(int signal, siginfo_t* info, void*) {
     if (trapArmed == 0) {
         terminal.restore();

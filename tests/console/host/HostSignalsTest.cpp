@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,9 @@ std::string runChild(Child child, int& status) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A child that crashes leaves no core file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         ::close(fds[0]);
         reportPipe = fds[1];
         child();
@@ -176,22 +180,37 @@ TEST(HostSignalsTrapTest, DivideTrapReportsThroughTheConsole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A crash gives the terminal back before the default action, which still ends the process.
+void restoreAndMark() noexcept {
+    const char restoredMark = 'R';
+    [[maybe_unused]] ssize_t n = ::write(reportPipe, &restoredMark, 1);
+}
+
+struct CrashCase {
+    const char* crash;
+    void (*cause)();
+    int signal;
+};
+
+// A crash, and a divide trap where no safe point is set, give the terminal back before the default
+// action, which still ends the process with that signal.
 TEST(HostSignalsTrapTest, CrashRestoresTheTerminalFirst) {
-    int status = 0;
-    const std::string got = runChild(
-        [] {
-            BreakMark mark;
-            HostSignals signals({&wake, []() noexcept {
-                                     const char restoredMark = 'R';
-                                     [[maybe_unused]] ssize_t n =
-                                         ::write(reportPipe, &restoredMark, 1);
-                                 }});
-            signals.install({&mark, &silence, nullptr});
-            ::raise(SIGABRT);
-        },
-        status);
-    EXPECT_EQ(got, "R");
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+    const CrashCase cases[] = {
+        {"abort", [] { ::raise(SIGABRT); }, SIGABRT},
+        {"divide outside runTrapped", [] { divideByZero(nullptr); }, SIGFPE},
+    };
+    for (const CrashCase& c : cases) {
+        SCOPED_TRACE(c.crash);
+        int status = 0;
+        const std::string got = runChild(
+            [&c] {
+                BreakMark mark;
+                HostSignals signals({&wake, &restoreAndMark});
+                signals.install({&mark, &silence, nullptr});
+                c.cause();
+            },
+            status);
+        EXPECT_EQ(got, "R");
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    }
 }
 }  // namespace
