@@ -2,6 +2,7 @@
 // The PC key codes that more than one layer names: the code a break gives, and the scan codes of
 // F1 (F2 to F10 follow it) and of the four arrows as the key pairs carry them.
 #include <cstdint>
+#include <string_view>
 
 #include "console/KeyString.h"
 
@@ -31,3 +32,7 @@ inline constexpr ArrowScanCodes Arrows{0x48, 0x50, 0x4B, 0x4D};
 constexpr KeyPair extendedPair(std::uint8_t scan) { return KeyPair{0, scan}; }
 // The key poll's text for a key without a character: code 0, then the scan code.
 inline KeyString extendedKey(std::uint8_t scan) { return KeyString{'\0', static_cast<char>(scan)}; }
+// True when the key poll's text is that of the key without a character of this scan code.
+constexpr bool isExtendedKey(std::string_view key, std::uint8_t scan) {
+    return key.size() == 2 && key[0] == '\0' && static_cast<std::uint8_t>(key[1]) == scan;
+}

@@ -13,11 +13,6 @@ constexpr std::int16_t TimerColumn = 74;
 constexpr std::size_t TimerLength = 5;  // the minutes and seconds of the clock's text
 constexpr std::string_view RoundStartTime{"00:00:00"};
 
-const KeyString ArrowUp = extendedKey(Arrows.up);
-const KeyString ArrowDown = extendedKey(Arrows.down);
-const KeyString ArrowRight = extendedKey(Arrows.right);
-const KeyString ArrowLeft = extendedKey(Arrows.left);
-
 constexpr std::string_view LogFile{"Kuvon.log"};
 constexpr std::string_view SiblingProgram{"kuvon.exe"};
 }  // namespace
@@ -74,10 +69,10 @@ GameState Game::pass() {
 
     key = console_.keyboard.poll();
 
-    if (key == ArrowUp) player_.moveUp();
-    if (key == ArrowDown) player_.moveDown();
-    if (key == ArrowRight) player_.moveRight();
-    if (key == ArrowLeft) player_.moveLeft();
+    if (isExtendedKey(key, Arrows.up)) player_.moveUp();
+    if (isExtendedKey(key, Arrows.down)) player_.moveDown();
+    if (isExtendedKey(key, Arrows.right)) player_.moveRight();
+    if (isExtendedKey(key, Arrows.left)) player_.moveLeft();
 
     for (const FunctionKeyCode& functionKey : FunctionKeyCodes) {
         if (key == functionKey.text) {
