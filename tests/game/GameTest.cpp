@@ -125,9 +125,9 @@ TEST_F(GameTest, TimerCountsFromTheRoundStart) {
         {0, "00:00"},
         {499 * Ms, "00:00"},
         {500 * Ms, "00:01"},
-        {(59 * 60 + 1) * 1000 * Ms, "59:01"},
-        {(59 * 60 + 59) * 1000 * Ms, "59:59"},
-        {60 * 60 * 1000 * Ms, "00:00"},
+        {(59 * 60 + 1) * NanosecondsPerSecond, "59:01"},
+        {(59 * 60 + 59) * NanosecondsPerSecond, "59:59"},
+        {NanosecondsPerSecond * 60 * 60, "00:00"},
     };
     for (const auto& [sinceStart, shown] : steps) {
         monotonic.setNs(roundStart + sinceStart);
