@@ -1,48 +1,60 @@
 #include "console/Console.h"
 
+#include <cstdlib>
+
 #include "console/FatalError.h"
+#include "console/Presentation.h"
 #include "console/ProcessHost.h"
-#include "console/Terminal.h"
+#include "console/Signals.h"
 
 namespace {
 // The bell of a printed code 7: a short beep through the note queue, like a note.
 constexpr std::uint16_t BellFrequencyHz = 800;
 constexpr std::uint16_t BellFastTicks = 128;
+constexpr int ExitStatus = 0;
 
-// The started console, which the fatal path reports on; the ending is a plain function.
+// The one started console.
 Console* startedConsole = nullptr;
-bool ending = false;
 
+// The fatal path's ending: the report on the screen, then the one end. A failure while the end
+// itself runs (a file that will not close) writes no second report.
 void endOnConsole(const FatalReport& report) {
     Console& console = *startedConsole;
-    // A failure while the end itself runs (a file that will not close) goes straight to the exit.
-    if (!ending) {
-        ending = true;
+    if (!console.ending()) {
         for (char c : report.text()) console.screen.writeByte(static_cast<std::uint8_t>(c));
-        console.files.closeAll();
     }
-    console.shutDown(TerminationKind::Reported);
-    console.host.process.exit(0);
+    console.end(TerminationKind::Reported);
 }
+
+// The break notification's sound stop, from signal context.
+void silence(void* context) noexcept { static_cast<Console*>(context)->music.stop(); }
 }  // namespace
 
-Console::Console(Backends backends)
-    : host(backends),
-      display(screen, host.terminal),
-      clock(host.monotonic, host.timeOfDay),
-      keySource(host.terminal, display, clock, host.monotonic),
-      keyboard(keySource, breakMark, screen),
-      music(host.tone, breakMark, display),
-      files(host.fileSystem),
+Console::Console(Ports backends)
+    : ports(backends),
+      clock(ports.monotonic, ports.timeOfDay),
+      keyboard(ports.keys, breakMark, screen),
+      music(ports.tone, breakMark, ports.presentation),
+      files(ports.fileSystem),
       process(*this) {
     screen.setBell([this] { music.queueTone(BellFrequencyHz, BellFastTicks); });
 }
 
+Console::~Console() {
+    if (startedConsole != this) return;
+    startedConsole = startedBefore_;
+    FatalError::setEnding(endingBefore_);
+}
+
 void Console::start() {
-    startedConsole = this;
-    ending = false;
-    FatalError::setEnding(&endOnConsole);
-    host.terminal.enterProgramMode();
+    if (startedConsole != this) {
+        startedBefore_ = startedConsole;
+        endingBefore_ = FatalError::setEnding(&endOnConsole);
+        startedConsole = this;
+    }
+    ending_ = false;
+    ports.signals.install({&breakMark, &silence, this});
+    ports.presentation.takeOver();
     screen.setCursorVisible(false);
     screen.clear();
     music.stop();
@@ -57,7 +69,23 @@ void Console::shutDown(TerminationKind kind) {
     terminationKind_ = kind;
     music.stop();
     screen.setCursorVisible(true);
-    display.finish();
-    host.terminal.restore();
-    if (onShutDown) onShutDown();
+    ports.presentation.giveBack();
+    ports.signals.putBack();
 }
+
+void Console::end(TerminationKind kind, const Successor* successor) {
+    const bool first = !ending_;
+    ending_ = true;
+    if (first) files.closeAll();
+    shutDown(kind);
+    if (first && successor != nullptr) {
+        if (!successor->path.empty())
+            ports.process.replaceWith(successor->path, successor->environment);
+        ports.process.writeStandardOutput(successor->failure);
+    }
+    ports.process.exit(ExitStatus);
+    // Should the host's exit return against its contract, the program still ends here.
+    std::_Exit(ExitStatus);
+}
+
+Console* Console::started() { return startedConsole; }

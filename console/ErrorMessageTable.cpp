@@ -4,53 +4,56 @@
 
 namespace {
 struct Entry {
-    std::uint8_t code;
+    ErrorCode code;
     std::string_view message;
 };
 
-// Searched in order; the last entry matches every code.
+// Searched in order; the last entry matches every code. The numbers are ErrorCode's alone.
 constexpr std::array<Entry, 35> Table{{
-    {2, "Syntax error"},
-    {3, "RETURN without GOSUB"},
-    {4, "Out of DATA"},
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {9, "Subscript out of range"},
-    {11, "Division by zero"},
-    {13, "Type mismatch"},
-    {14, "Out of string space"},
-    {16, "String formula too complex"},
-    {19, "No RESUME"},
-    {20, "RESUME without error"},
-    {24, "Device Timeout"},
-    {25, "Device Fault"},
-    {27, "Out of Paper"},
-    {50, "FIELD overflow"},
-    {51, "Internal error"},
-    {52, "Bad file number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O Error"},
-    {58, "File already exists"},
-    {61, "Disk full"},
-    {62, "Input past end"},
-    {63, "Bad record number"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device Unavailable"},
-    {69, "Communication buffer overflow"},
-    {70, "Disk Write Protect"},
-    {71, "Disk not Ready"},
-    {72, "Disk Media Error"},
-    {255, "Unprintable error"},
+    {ErrorCode::SyntaxError, "Syntax error"},
+    {ErrorCode::ReturnWithoutGosub, "RETURN without GOSUB"},
+    {ErrorCode::OutOfData, "Out of DATA"},
+    {ErrorCode::IllegalFunctionCall, "Illegal function call"},
+    {ErrorCode::Overflow, "Overflow"},
+    {ErrorCode::OutOfMemory, "Out of memory"},
+    {ErrorCode::SubscriptOutOfRange, "Subscript out of range"},
+    {ErrorCode::DivisionByZero, "Division by zero"},
+    {ErrorCode::TypeMismatch, "Type mismatch"},
+    {ErrorCode::OutOfStringSpace, "Out of string space"},
+    {ErrorCode::StringFormulaTooComplex, "String formula too complex"},
+    {ErrorCode::NoResume, "No RESUME"},
+    {ErrorCode::ResumeWithoutError, "RESUME without error"},
+    {ErrorCode::DeviceTimeout, "Device Timeout"},
+    {ErrorCode::DeviceFault, "Device Fault"},
+    {ErrorCode::OutOfPaper, "Out of Paper"},
+    {ErrorCode::FieldOverflow, "FIELD overflow"},
+    {ErrorCode::InternalError, "Internal error"},
+    {ErrorCode::BadFileNumber, "Bad file number"},
+    {ErrorCode::FileNotFound, "File not found"},
+    {ErrorCode::BadFileMode, "Bad file mode"},
+    {ErrorCode::FileAlreadyOpen, "File already open"},
+    {ErrorCode::DeviceIoError, "Device I/O Error"},
+    {ErrorCode::FileAlreadyExists, "File already exists"},
+    {ErrorCode::DiskFull, "Disk full"},
+    {ErrorCode::InputPastEnd, "Input past end"},
+    {ErrorCode::BadRecordNumber, "Bad record number"},
+    {ErrorCode::BadFileName, "Bad file name"},
+    {ErrorCode::TooManyFiles, "Too many files"},
+    {ErrorCode::DeviceUnavailable, "Device Unavailable"},
+    {ErrorCode::CommunicationBufferOverflow, "Communication buffer overflow"},
+    {ErrorCode::DiskWriteProtect, "Disk Write Protect"},
+    {ErrorCode::DiskNotReady, "Disk not Ready"},
+    {ErrorCode::DiskMediaError, "Disk Media Error"},
+    {ErrorCode::UnprintableError, "Unprintable error"},
 }};
 }  // namespace
 
 std::string_view ErrorMessageTable::messageFor(std::uint8_t code) {
     for (const Entry& entry : Table) {
-        if (entry.code == code || entry.code == 255) return entry.message;
+        if (static_cast<std::uint8_t>(entry.code) == code ||
+            entry.code == ErrorCode::UnprintableError) {
+            return entry.message;
+        }
     }
     return {};
 }

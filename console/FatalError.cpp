@@ -1,8 +1,7 @@
 #include "console/FatalError.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/ErrorMessageTable.h"
 #include "console/ServiceCall.h"
@@ -10,14 +9,18 @@
 namespace {
 constexpr char LineEnd = '\r';
 
-// Before a console is started there is no screen: the report goes to the standard error.
+constexpr int ExitStatus = 0;
+
+// Before a console is started there is no screen and no host: the report goes to the standard
+// error through the language's own streams, and the program leaves without running anything more.
 void endWithoutConsole(const FatalReport& report) {
     std::string text = report.text();
     for (char& c : text) {
         if (c == LineEnd) c = '\n';
     }
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    _exit(0);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(nullptr);
+    std::_Exit(ExitStatus);
 }
 
 FatalError::Ending ending = &endWithoutConsole;
@@ -63,5 +66,5 @@ void FatalError::end(const FatalReport& report) {
     ending(report);
     // An ending that returns has failed its contract; never go back into the failed service.
     std::fflush(nullptr);
-    _exit(0);
+    std::_Exit(ExitStatus);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Where the keyboard's key pairs come from. The host source decodes the terminal's bytes and sets the
-// pace of the main loop; tests script the pairs.
+// Where the keyboard's key pairs come from. The terminal's source decodes its bytes and sets the pace
+// of the main loop; the null host's scripts the pairs.
 #include <optional>
 
 #include "console/KeyString.h"
@@ -8,7 +8,7 @@
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    // The next waiting key pair, or none. When none is waiting the host source presents the grid and
-    // waits up to one frame (or, on a settled screen, until a key, the clock's text or a signal).
+    // The next waiting key pair, or none. When none is waiting a source presents the grid and waits
+    // up to one frame (or, on a settled screen, until a key, the clock's text or a signal).
     virtual std::optional<KeyPair> nextPair() = 0;
 };

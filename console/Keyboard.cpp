@@ -2,37 +2,41 @@
 
 #include "console/BreakMark.h"
 #include "console/FatalError.h"
+#include "console/KeyCodes.h"
 #include "console/KeySource.h"
+#include "console/ScreenCodes.h"
 #include "console/ServiceCall.h"
+#include "console/Termination.h"
 #include "console/TextScreen.h"
 
 namespace {
-constexpr char BreakCode = 0x03;
-constexpr std::uint8_t F1Scan = 0x3B;
-constexpr std::uint8_t F10Scan = F1Scan + Keyboard::FunctionKeys - 1;
+constexpr std::uint8_t F1Scan = ScanCode::F1;
+constexpr std::uint8_t F10Scan = ScanCode::functionKey(Keyboard::FunctionKeys);
 
 // The shown legend: one field per key, its number then the start of its text.
 constexpr int LegendRow = ScreenGrid::Rows;
 constexpr int LegendFieldWidth = ScreenGrid::Columns / Keyboard::FunctionKeys;
 constexpr std::size_t LegendTextShown = LegendFieldWidth - 2;
 constexpr std::uint8_t FirstPrintable = 0x20;
-constexpr std::uint8_t Space = 0x20;
 }  // namespace
 
 Keyboard::Keyboard(KeySource& source, BreakMark& breakMark, TextScreen& screen)
     : source_(source), breakMark_(breakMark), screen_(screen) {}
 
 KeyString Keyboard::poll() {
+    Termination::check();
     // Taking the mark also drops what was left of a text: the break handler does no more than
     // set the mark, and the mark is always looked at first.
     if (breakMark_.take()) {
         pending_.clear();
         pendingAt_ = 0;
-        return KeyString(1, BreakCode);
+        return KeyString(1, static_cast<char>(KeyCode::Break));
     }
     if (pendingAt_ < pending_.size()) return KeyString(1, pending_[pendingAt_++]);
 
     const std::optional<KeyPair> pair = source_.nextPair();
+    // The source may have waited: a request that came meanwhile is acted on before any key.
+    Termination::check();
     if (!pair) return {};
     if (pair->character != 0) return KeyString(1, static_cast<char>(pair->character));
     if (pair->scan >= F1Scan && pair->scan <= F10Scan) {
@@ -43,7 +47,7 @@ KeyString Keyboard::poll() {
             return KeyString(1, pending_.front());
         }
     }
-    return KeyString{'\0', static_cast<char>(pair->scan)};
+    return extendedKey(pair->scan);
 }
 
 void Keyboard::setFunctionKey(std::int16_t number, std::string_view text) {
@@ -72,7 +76,7 @@ void Keyboard::redrawLegend() {
         const std::string_view text = std::string_view(texts_[key]).substr(0, LegendTextShown);
         for (char c : text) {
             const auto code = static_cast<std::uint8_t>(c);
-            screen_.writeByte(code < FirstPrintable ? Space : code);
+            screen_.writeByte(code < FirstPrintable ? CellCode::Blank : code);
         }
     }
     screen_.locate(static_cast<std::int16_t>(cursor.row), static_cast<std::int16_t>(cursor.column));

@@ -1,6 +1,7 @@
 #pragma once
 // The game's only input: a poll that never waits for a key, the function-key texts F1 to F10, the
-// pending text of the key being delivered, and the break mark's code 3.
+// pending text of the key being delivered, and the break mark's code 3. A termination request
+// pending before or after the source's wait ends the program there.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,13 +14,14 @@ class KeySource;
 class TextScreen;
 
 class Keyboard {
-public:
+  public:
     static constexpr int FunctionKeys = 10;
     static constexpr std::size_t MaxTextLength = 15;
 
     Keyboard(KeySource& source, BreakMark& breakMark, TextScreen& screen);
 
-    // Break mark first (code 3), then the pending text, then one key pair at most; empty when no key.
+    // A termination request first (the program ends), then the break mark (code 3), then the
+    // pending text, then one key pair at most; empty when no key.
     KeyString poll();
     // Gives F1..F10 its text (the first 15 bytes; empty removes it); a number outside 1..10 is
     // "Illegal function call" with the table unchanged. Redraws the hidden legend row.
@@ -27,7 +29,7 @@ public:
     // Only a change of the flag redraws the legend.
     void showFunctionKeyLegend(bool shown);
 
-private:
+  private:
     void redrawLegend();
 
     KeySource& source_;

@@ -5,10 +5,11 @@
 #include "console/FatalError.h"
 #include "console/Presentation.h"
 #include "console/ServiceCall.h"
+#include "console/Termination.h"
 
 namespace {
 // Below this a tone's divisor no longer fits the generator's 16 bits.
-constexpr std::uint16_t LowestFrequency = TimerClockHz / 0x10000 + 1;
+constexpr std::uint16_t LowestFrequency = TimerClockHz / TimerDivisorRange + 1;
 
 // The player's state, packed into one word so that every change is one compare-and-swap: the
 // sounding entry, the queue's fill, and the tone generator as the output reads it.
@@ -182,6 +183,9 @@ void MusicPlayer::waitUntil(Done done, bool testBreak) {
     presentation_.present();
     for (;;) {
         const std::uint32_t seen = output_.changeCount();
+        // Looked at on every pass, like the break mark: a wait for room or for the end of a note
+        // can be long, and a termination request must not wait for it.
+        Termination::check();
         if (testBreak && breakMark_.take()) FatalError::raiseBreak();
         if (done()) return;
         output_.awaitChange(seen);

@@ -29,7 +29,7 @@ class MusicPlayer final : public ToneSource, public ToneSink {
     // Queues one entry (frequency 0 is a silence, else 19 Hz or more; duration 1..65,535 fast
     // ticks, else "Illegal function call") under the current mode, waiting for its turn
     // (foreground) or for room (background); a break pending when it is queued ends in the break
-    // report.
+    // report. A termination request that comes during a wait ends the program there.
     void queueTone(std::uint16_t frequency, std::uint16_t duration) override;
     // Silences at once: the sounding entry cut off, the queue emptied and the background queue
     // given back, the tick stopped. Async-signal-safe when the output's toneChanged is.

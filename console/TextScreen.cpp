@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/FatalError.h"
+#include "console/ScreenCodes.h"
 #include "console/ServiceCall.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr int ArgumentMin = 0;
 constexpr int ArgumentMax = 255;
 constexpr int TabStopWidth = 8;
 
-constexpr std::uint8_t Space = 0x20;
-constexpr std::uint8_t LegendBlank = 0x00;
+constexpr std::uint8_t Space = CellCode::Blank;
+constexpr std::uint8_t LegendBlank = CellCode::LegendBlank;
 
 namespace Code {
 constexpr std::uint8_t Bell = 7;

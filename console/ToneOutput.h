@@ -5,9 +5,8 @@
 // its own thread. What to play, and when to stop, is the source's business.
 #include <cstdint>
 
-// The timer base that divisors and the fast tick are counted in.
-inline constexpr std::uint32_t TimerClockHz = 1'193'180;
-inline constexpr std::uint32_t TimerClocksPerFastTick = 2'048;
+#include "console/TimerRates.h"
+
 // The divisor of a silence: the generator stays on, far above hearing.
 inline constexpr std::uint16_t SilenceDivisor = 2;
 

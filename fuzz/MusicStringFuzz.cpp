@@ -15,6 +15,7 @@
 #include "console/MusicString.h"
 #include "console/Presentation.h"
 #include "console/host/null/SilentToneOutput.h"
+#include "tests/support/NoPresentation.h"
 
 namespace {
 constexpr std::uint16_t BellHz = 800;

@@ -3,29 +3,26 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "console/host/HostConsole.h"
+#include "console/ConsoleFactory.h"
+#include "console/KeyCodes.h"
+#include "console/ScreenCodes.h"
 
 namespace {
 constexpr std::int16_t TimerRow = 1;
 constexpr std::int16_t TimerColumn = 74;
 constexpr std::size_t TimerLength = 5;  // the minutes and seconds of the clock's text
-constexpr std::int16_t HiddenCursor = 0;
 constexpr std::string_view RoundStartTime{"00:00:00"};
-
-const KeyString ArrowUp{"\0H", 2};
-const KeyString ArrowDown{"\0P", 2};
-const KeyString ArrowRight{"\0M", 2};
-const KeyString ArrowLeft{"\0K", 2};
 
 constexpr std::string_view LogFile{"Kuvon.log"};
 constexpr std::string_view SiblingProgram{"kuvon.exe"};
 }  // namespace
 
 void Game::run() {
-    Console& console = HostConsole::start();
-    // The game's records live for the whole run.
-    static Game game(console);
-    game.start();
+    ConsoleFactory::run([](Console& console) {
+        // The game's records live for the whole run.
+        static Game game(console);
+        game.start();
+    });
 }
 
 Game::Game(Console& console)
@@ -66,16 +63,16 @@ void Game::beginRound() {
 }
 
 GameState Game::pass() {
-    console_.screen.locate(TimerRow, TimerColumn, HiddenCursor);
+    console_.screen.locate(TimerRow, TimerColumn, CursorHidden);
     const std::string time = console_.clock.timeString();
     console_.screen.print(std::string_view(time).substr(time.size() - TimerLength), true);
 
     key = console_.keyboard.poll();
 
-    if (key == ArrowUp) player_.moveUp();
-    if (key == ArrowDown) player_.moveDown();
-    if (key == ArrowRight) player_.moveRight();
-    if (key == ArrowLeft) player_.moveLeft();
+    if (isExtendedKey(key, Arrows.up)) player_.moveUp();
+    if (isExtendedKey(key, Arrows.down)) player_.moveDown();
+    if (isExtendedKey(key, Arrows.right)) player_.moveRight();
+    if (isExtendedKey(key, Arrows.left)) player_.moveLeft();
 
     for (const FunctionKeyCode& functionKey : FunctionKeyCodes) {
         if (key == functionKey.text) {

@@ -18,7 +18,7 @@ class Console;
 
 class Game {
   public:
-    // Starts the host's console and plays until an end; never returns.
+    // Plays on the console of the host the program is linked with, until an end; never returns.
     [[noreturn]] static void run();
 
     // Over a console already started.

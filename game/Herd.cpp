@@ -3,15 +3,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/ScreenCodes.h"
 #include "console/TextScreen.h"
 #include "game/Glyphs.h"
 #include "game/Player.h"
 
 namespace {
-constexpr std::uint8_t Blank = 0x20;
 constexpr std::string_view Space{" "};
 constexpr std::string_view ThreeSpaces{"   "};
-constexpr std::int16_t HiddenCursor = 0;
 // The candidate values at which each step is refused: one beyond the elephant's reach.
 constexpr std::int16_t RefusedRowUp = 1;
 constexpr std::int16_t RefusedRowDown = 21;
@@ -23,7 +22,7 @@ Herd::Herd(TextScreen& screen, const Player& herder, const Glyphs& glyphs)
     : screen_(screen), herder_(herder), glyphs_(glyphs) {}
 
 bool Herd::blank(std::int16_t row, std::int16_t column) const {
-    return screen_.cellAt(row, column) == Blank;
+    return screen_.cellAt(row, column) == CellCode::Blank;
 }
 
 bool Herd::blankAcross(std::int16_t row, std::int16_t column) const {
@@ -56,9 +55,9 @@ void Herd::stepUp(int index) {
     candidateColumn = elephant.column;
     if (candidateRow <= RefusedRowUp) return;
     if (!blankAcross(candidateRow, candidateColumn)) return;
-    screen_.locate(candidateRow + 1, elephant.column, HiddenCursor);
+    screen_.locate(candidateRow + 1, elephant.column, CursorHidden);
     screen_.print(ThreeSpaces, true);
-    screen_.locate(candidateRow, elephant.column, HiddenCursor);
+    screen_.locate(candidateRow, elephant.column, CursorHidden);
     screen_.print(glyphs_.elephant[elephant.facing], true);
     elephant.row = candidateRow;
 }
@@ -69,9 +68,9 @@ void Herd::stepDown(int index) {
     candidateColumn = elephant.column;
     if (candidateRow >= RefusedRowDown) return;
     if (!blankAcross(candidateRow, candidateColumn)) return;
-    screen_.locate(candidateRow - 1, elephant.column, HiddenCursor);
+    screen_.locate(candidateRow - 1, elephant.column, CursorHidden);
     screen_.print(ThreeSpaces, true);
-    screen_.locate(candidateRow, elephant.column, HiddenCursor);
+    screen_.locate(candidateRow, elephant.column, CursorHidden);
     screen_.print(glyphs_.elephant[elephant.facing], true);
     elephant.row = candidateRow;
 }
@@ -83,7 +82,7 @@ void Herd::stepLeft(int index) {
     if (candidateColumn <= RefusedColumnLeft) return;
     if (!blank(candidateRow, candidateColumn)) return;
     // The trailing space clears the old rightmost cell.
-    screen_.locate(candidateRow, candidateColumn, HiddenCursor);
+    screen_.locate(candidateRow, candidateColumn, CursorHidden);
     screen_.print(glyphs_.elephant[Elephant::FacingLeft], false);
     screen_.print(Space, true);
     elephant.facing = Elephant::FacingLeft;
@@ -97,7 +96,7 @@ void Herd::stepRight(int index) {
     if (candidateColumn >= RefusedColumnRight) return;
     if (!blank(candidateRow, candidateColumn + Width - 1)) return;
     // The leading space clears the old leftmost cell.
-    screen_.locate(candidateRow, candidateColumn - 1, HiddenCursor);
+    screen_.locate(candidateRow, candidateColumn - 1, CursorHidden);
     screen_.print(Space, false);
     screen_.print(glyphs_.elephant[Elephant::FacingRight], true);
     elephant.facing = Elephant::FacingRight;

@@ -1,41 +1,40 @@
 #include "game/Player.h"
 
+#include "console/ScreenCodes.h"
 #include "console/TextScreen.h"
 #include "game/Glyphs.h"
 
 namespace {
-constexpr std::uint8_t Blank = 0x20;
 constexpr std::string_view Space{" "};
-constexpr std::int16_t HiddenCursor = 0;
 }  // namespace
 
 Player::Player(TextScreen& screen, const Glyphs& glyphs) : screen_(screen), glyphs_(glyphs) {}
 
 void Player::moveUp() {
     if (row <= TopRow) return;
-    if (screen_.cellAt(row - 1, column) != Blank) return;
-    screen_.locate(row, column, HiddenCursor);
+    if (screen_.cellAt(row - 1, column) != CellCode::Blank) return;
+    screen_.locate(row, column, CursorHidden);
     screen_.print(Space, true);
     row = row - 1;
-    screen_.locate(row, column, HiddenCursor);
+    screen_.locate(row, column, CursorHidden);
     screen_.print(glyphs_.herder, true);
 }
 
 void Player::moveDown() {
     if (row >= BottomRow) return;
-    if (screen_.cellAt(row + 1, column) != Blank) return;
-    screen_.locate(row, column, HiddenCursor);
+    if (screen_.cellAt(row + 1, column) != CellCode::Blank) return;
+    screen_.locate(row, column, CursorHidden);
     screen_.print(Space, true);
     row = row + 1;
-    screen_.locate(row, column, HiddenCursor);
+    screen_.locate(row, column, CursorHidden);
     screen_.print(glyphs_.herder, true);
 }
 
 void Player::moveLeft() {
     if (column <= LeftColumn) return;
-    if (screen_.cellAt(row, column - 1) != Blank) return;
+    if (screen_.cellAt(row, column - 1) != CellCode::Blank) return;
     // One write covers the new cell and clears the old one.
-    screen_.locate(row, column - 1, HiddenCursor);
+    screen_.locate(row, column - 1, CursorHidden);
     screen_.print(glyphs_.herder, false);
     screen_.print(Space, true);
     column = column - 1;
@@ -43,8 +42,8 @@ void Player::moveLeft() {
 
 void Player::moveRight() {
     if (column >= RightColumn) return;
-    if (screen_.cellAt(row, column + 1) != Blank) return;
-    screen_.locate(row, column, HiddenCursor);
+    if (screen_.cellAt(row, column + 1) != CellCode::Blank) return;
+    screen_.locate(row, column, CursorHidden);
     screen_.print(Space, false);
     screen_.print(glyphs_.herder, true);
     column = column + 1;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "console/ScreenCodes.h"
 #include "console/TextScreen.h"
 #include "game/Glyphs.h"
 #include "game/Herd.h"
@@ -10,7 +11,6 @@
 #include "game/TextLines.h"
 
 namespace {
-constexpr std::int16_t HiddenCursor = 0;
 constexpr std::int16_t StatusRow = 22;
 constexpr std::int16_t FirstColumn = 1;
 constexpr std::size_t ValuesPerElephant = 3;
@@ -36,10 +36,10 @@ void Round::setUp() {
 
     pen_.draw();
 
-    screen_.locate(herder_.row, herder_.column, HiddenCursor);
+    screen_.locate(herder_.row, herder_.column, CursorHidden);
     screen_.print(glyphs_.herder, true);
     for (const Elephant& elephant : herd_.elephants) {
-        screen_.locate(elephant.row, elephant.column, HiddenCursor);
+        screen_.locate(elephant.row, elephant.column, CursorHidden);
         screen_.print(glyphs_.elephant[elephant.facing], true);
     }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/Keyboard.h"
+#include "console/ScreenCodes.h"
 #include "console/TextScreen.h"
 #include "game/TextLines.h"
 #include "game/Tunes.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr float CentreColumn = 40.0f;
 constexpr float Half = 0.5f;
 constexpr std::int16_t ResultRow = 12;
-constexpr std::int16_t HiddenCursor = 0;
 constexpr std::string_view StartKey{" "};
 }  // namespace
 
@@ -43,6 +43,6 @@ void Screens::showTitle() {
 
 void Screens::showResult() {
     const std::string_view message = texts_.line(TextLines::ResultMessage);
-    screen_.locate(ResultRow, centredColumn(message.size()), HiddenCursor);
+    screen_.locate(ResultRow, centredColumn(message.size()), CursorHidden);
     screen_.print(message, true);
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/LineLength.h"
+
 class TextFile;
 
 class TextLines {
   public:
     static constexpr int Count = 28;
-    static constexpr std::size_t MaxLength = 255;  // the most one line read delivers
+    static constexpr std::size_t MaxLength = MaxLineLength;
     static constexpr std::string_view FileName{"elephant.led"};
 
     // The roles of the lines by index.

@@ -1,6 +1,7 @@
 #include "console/host/HostConsole.h"
 
 #include "console/Console.h"
+#include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
@@ -9,58 +10,42 @@
 #include "console/host/HostTerminal.h"
 #include "console/host/HostTimeOfDay.h"
 #include "console/host/PosixFileSystem.h"
+#include "console/host/TerminalFront.h"
 #include "console/host/sdl/SdlToneOutput.h"
 
 namespace {
-Console* hostConsole = nullptr;
-
-// The host terminal, watched for a request to end: SIGTERM, SIGHUP and SIGQUIT cut the program's
-// wait short, and the end then runs on the program's own thread, where it is safe.
-class EndWatchingTerminal final : public Terminal {
-public:
-    explicit EndWatchingTerminal(HostTerminal& terminal) : terminal_(terminal) {}
-    void enterProgramMode() override { terminal_.enterProgramMode(); }
-    void restore() override { terminal_.restore(); }
-    void write(std::string_view bytes) override { terminal_.write(bytes); }
-    TerminalSize size() override { return terminal_.size(); }
-    bool takeRedrawRequest() override { return terminal_.takeRedrawRequest(); }
-    std::string readInput(std::int64_t deadlineNs) override {
-        std::string bytes = terminal_.readInput(deadlineNs);
-        if (HostSignals::pendingTermination() != 0) endOnRequest();
-        return bytes;
-    }
-
-private:
-    [[noreturn]] static void endOnRequest() {
-        hostConsole->files.closeAll();
-        hostConsole->shutDown(TerminationKind::Normal);
-        hostConsole->host.process.exit(0);
-        __builtin_unreachable();
-    }
-
-    HostTerminal& terminal_;
+// What runTrapped carries to the program.
+struct Run {
+    ConsoleFactory::Program program;
+    Console* console;
 };
 
-void silence() noexcept { hostConsole->music.stop(); }
-void wake() noexcept { HostTerminal::wakeFromSignal(); }
-void restoreTerminal() noexcept { HostTerminal::restoreFromSignal(); }
-void putBackSignals() { HostSignals::uninstall(); }
+void runProgram(void* context) {
+    const Run& run = *static_cast<const Run*>(context);
+    run.program(*run.console);
+}
 }  // namespace
 
 Console& HostConsole::start() {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
-    static HostTerminal hostTerminal(monotonic);
-    static EndWatchingTerminal terminal(hostTerminal);
+    static HostTerminal terminal(monotonic);
+    static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
     static HostProcess process;
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
-    static Console console(
-        Console::Backends{terminal, tone, monotonic, process, fileSystem, timeOfDay});
-    hostConsole = &console;
-    HostSignals::install({&console.breakMark, &silence, &wake, &restoreTerminal});
-    console.onShutDown = &putBackSignals;
+    static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
+    static Console console(Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
+    front.attach(console.screen, console.clock);
     console.start();
     return console;
+}
+
+void ConsoleFactory::run(Program program) {
+    Console& console = HostConsole::start();
+    Run run{program, &console};
+    HostSignals::runTrapped(&runProgram, &run);
+    // A program that returns has ended as F10 would, without the line end.
+    console.end(TerminationKind::Normal);
 }

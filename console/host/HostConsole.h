@@ -1,12 +1,14 @@
 #pragma once
-// The console over the real host: the terminal on the controlling tty, SDL2 sound, the monotonic
-// clock, the process services and the signal hooks, built once for the whole run.
+// The composition root of the Linux host, and the only place that picks backends: the terminal on
+// the controlling tty as presentation and key source, SDL2 sound, the monotonic clock, the process
+// services and the signals, built once for the whole run and handed to one console. It defines
+// ConsoleFactory::run, through which the game reaches it.
 
 class Console;
 
 class HostConsole {
-public:
-    // Builds the host backends and the console, hooks the signals and starts the console; called
-    // once, as the program's first step.
+  public:
+    // Builds the host backends and the console over them and starts it; called once, as the
+    // program's first step.
     static Console& start();
 };

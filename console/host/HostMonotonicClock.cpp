@@ -2,8 +2,10 @@
 
 #include <ctime>
 
+#include "console/Units.h"
+
 std::int64_t HostMonotonicClock::nowNs() const {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    return static_cast<std::int64_t>(ts.tv_sec) * NanosecondsPerSecond + ts.tv_nsec;
 }

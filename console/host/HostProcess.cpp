@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,4 +58,14 @@ void HostProcess::replaceWith(const std::string& path,
 
     std::fflush(nullptr);
     ::execve(path.c_str(), argv.data(), envp.data());
+}
+
+void HostProcess::writeStandardOutput(std::string_view bytes) {
+    std::fflush(nullptr);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
 }

@@ -3,6 +3,7 @@
 // another in the same process (execve), and this program's own command-line arguments, read once
 // from the system at construction since the program's entry passes none on.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/ProcessHost.h"
@@ -18,6 +19,8 @@ class HostProcess final : public ProcessHost {
     // failed.
     void replaceWith(const std::string& path, const std::vector<std::string>& environment) override;
     const std::vector<std::string>& arguments() const override { return arguments_; }
+    // Writes to the standard output's descriptor at once, past any stream buffer.
+    void writeStandardOutput(std::string_view bytes) override;
 
   private:
     std::vector<std::string> arguments_;

@@ -116,8 +116,8 @@ TEST(ServiceCallTest, PositionsCountFromTheCodeStart) {
 }
 
 // On a started console a fatal error writes its report on the screen, closes the files, gives the
-// terminal back with the cursor shown, leaves kind 3 and ends with status 0; the report keeps the
-// screen's other content.
+// display back with the report presented and the cursor shown, leaves kind 3 and ends with status
+// 0; the report keeps the screen's other content.
 class ConsoleFatalTest : public ::testing::Test, protected FakeConsole {
   protected:
     std::string row(int r) const {
@@ -142,19 +142,21 @@ TEST_F(ConsoleFatalTest, MissingFileReportOnRowTwo) {
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(console.screen.cursor(), (Cursor{4, 1, true}));
     EXPECT_EQ(console.terminationKind(), TerminationKind::Reported);
-    EXPECT_FALSE(terminal.inProgramMode());
+    EXPECT_FALSE(presentation.taken());
+    EXPECT_EQ(presentation.row(2), row(2));
+    EXPECT_EQ(presentation.cursor(), (Cursor{4, 1, true}));
     EXPECT_EQ(process.exits(), std::vector<int>{0});
 }
 
 TEST_F(ConsoleFatalTest, ReportClosesOpenFiles) {
-    fileSystem.write("short.txt", "only line\r\n");
+    files.write("short.txt", "only line\r\n");
     console.files.open(1, "short.txt", "I");
     EXPECT_TRUE(console.files.isOpen("short.txt"));
     console.screen.locate(10, 5);
     console.screen.print("kept", false);
     EXPECT_THROW(console.screen.locate(26, 1), ProcessExited);
     EXPECT_FALSE(console.files.isOpen("short.txt"));
-    EXPECT_EQ(fileSystem.openCount(), 0u);
+    EXPECT_EQ(files.openCount(), 0u);
     EXPECT_EQ(row(10), "    kept");
     EXPECT_EQ(row(11).rfind("Illegal function call at address ", 0), 0u) << row(11);
     EXPECT_EQ(console.screen.cursor().row, 13);

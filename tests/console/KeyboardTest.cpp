@@ -1,41 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/BreakMark.h"
-#include "console/KeySource.h"
+#include "console/KeyCodes.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "console/host/null/ScriptedKeySource.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
-// Hands out the pairs a test queued, one per call, and counts the calls.
-class ScriptedKeySource final : public KeySource {
-  public:
-    std::optional<KeyPair> nextPair() override {
-        ++calls;
-        if (pairs.empty()) return std::nullopt;
-        const KeyPair pair = pairs.front();
-        pairs.pop_front();
-        return pair;
-    }
-
-    std::deque<KeyPair> pairs;
-    int calls = 0;
-};
-
-constexpr std::uint8_t F1Scan = 0x3B;
-KeyPair functionKey(int n) { return {0, static_cast<std::uint8_t>(F1Scan + n - 1)}; }
-KeyString extended(std::uint8_t scan) { return KeyString{'\0', static_cast<char>(scan)}; }
+KeyPair functionKey(int n) { return extendedPair(ScanCode::functionKey(n)); }
+KeyString extended(std::uint8_t scan) { return extendedKey(scan); }
 KeyString one(char c) { return KeyString(1, c); }
 
 class KeyboardTest : public ::testing::Test {
   protected:
-    void press(KeyPair pair) { source.pairs.push_back(pair); }
+    void press(KeyPair pair) { source.type(pair); }
     std::vector<KeyString> pollTimes(int n) {
         std::vector<KeyString> results;
         results.reserve(n);
@@ -67,7 +51,7 @@ class KeyboardTest : public ::testing::Test {
 // With no key waiting the poll gives the empty string after asking the source once.
 TEST_F(KeyboardTest, NoKeyGivesTheEmptyString) {
     EXPECT_EQ(keyboard.poll(), "");
-    EXPECT_EQ(source.calls, 1);
+    EXPECT_EQ(source.polls(), 1);
 }
 
 // A pair with a character gives that character; a pair without one gives code 0 and the scan.
@@ -94,7 +78,7 @@ TEST_F(KeyboardTest, OnePairPerPoll) {
     press({'a', 0x1E});
     press({'b', 0x30});
     EXPECT_EQ(keyboard.poll(), "a");
-    EXPECT_EQ(source.pairs.size(), 1u);
+    EXPECT_EQ(source.pending(), 1u);
     EXPECT_EQ(pollTimes(2), (std::vector<KeyString>{"b", ""}));
 }
 
@@ -104,7 +88,7 @@ TEST_F(KeyboardTest, BreakMarkBeforeAWaitingKey) {
     breakMark.set();
     breakMark.set();
     EXPECT_EQ(keyboard.poll(), one(3));
-    EXPECT_EQ(source.calls, 0);
+    EXPECT_EQ(source.polls(), 0);
     EXPECT_FALSE(breakMark.pending());
     EXPECT_EQ(pollTimes(2), (std::vector<KeyString>{"a", ""}));
 }
@@ -132,9 +116,9 @@ TEST_F(KeyboardTest, TextCharactersInConsecutivePolls) {
     press(functionKey(10));
     press({'q', 0x10});
     EXPECT_EQ(keyboard.poll(), "a");
-    const int callsAfterKey = source.calls;
+    const int callsAfterKey = source.polls();
     EXPECT_EQ(pollTimes(2), (std::vector<KeyString>{"b", "c"}));
-    EXPECT_EQ(source.calls, callsAfterKey);
+    EXPECT_EQ(source.polls(), callsAfterKey);
     EXPECT_EQ(pollTimes(2), (std::vector<KeyString>{"q", ""}));
 }
 

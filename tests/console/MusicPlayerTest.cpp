@@ -8,19 +8,12 @@
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
 #include "console/host/null/SilentToneOutput.h"
+#include "tests/support/CountingPresentation.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/NoPresentation.h"
 #include "tests/support/SoundedEntries.h"
 
 namespace {
-class CountingPresentation final : public Presentation {
-  public:
-    bool present() override {
-        ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 using Change = SilentToneOutput::Change;
 
 ToneState tone(std::uint16_t divisor, std::uint8_t serial) {

@@ -6,12 +6,10 @@
 #include "console/Console.h"
 #include "console/FatalError.h"
 #include "console/ProcessControl.h"
-#include "console/host/null/MemoryFileSystem.h"
-#include "console/host/null/SilentToneOutput.h"
+#include "console/host/null/NullHost.h"
 #include "tests/support/FakeConsole.h"
-#include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeProcessHost.h"
-#include "tests/support/FakeTerminal.h"
+#include "tests/support/FakeSignals.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -23,8 +21,8 @@ class ProcessControlTest : public ::testing::Test, protected FakeConsole {
   protected:
     // True while nothing of the end sequence has run.
     bool consoleStillRunning() const {
-        return terminal.inProgramMode() && terminal.restoreCount() == 0 &&
-               process.exits().empty() && process.replacements().empty();
+        return presentation.taken() && signals.installed() && process.exits().empty() &&
+               process.replacements().empty();
     }
     bool fileNumberOpen(std::int16_t number) {
         FatalCatcher catcher;
@@ -45,7 +43,7 @@ struct DeleteCase {
 
 // Each bad deletion fails with its code and deletes nothing.
 TEST_F(ProcessControlTest, DeleteFileChecks) {
-    fileSystem.write("Kuvon.log", "log\r\n");
+    files.write("Kuvon.log", "log\r\n");
     const std::vector<DeleteCase> cases = {
         {"not a short name", "Kuvon.logfile", ErrorCode::BadFileName},
         {"device prefix", "LPT1:Kuvon.log", ErrorCode::BadFileName},
@@ -57,44 +55,44 @@ TEST_F(ProcessControlTest, DeleteFileChecks) {
         SCOPED_TRACE(c.property);
         EXPECT_FATAL(console.process.deleteFile(c.name), c.code);
     }
-    EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
+    EXPECT_TRUE(files.exists("Kuvon.log"));
     EXPECT_TRUE(consoleStillRunning());
 }
 
 // A file this program has open is not deleted, whatever the spelling.
 TEST_F(ProcessControlTest, DeleteFileRefusesAnOpenFile) {
-    fileSystem.write("Kuvon.log", "log\r\n");
+    files.write("Kuvon.log", "log\r\n");
     console.files.open(1, "kuvon.log", "I");
     EXPECT_FATAL(console.process.deleteFile("KUVON.LOG"), ErrorCode::FileAlreadyOpen);
-    EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
+    EXPECT_TRUE(files.exists("Kuvon.log"));
     console.files.close(1);
     console.process.deleteFile("KUVON.LOG");
-    EXPECT_FALSE(fileSystem.exists("Kuvon.log"));
+    EXPECT_FALSE(files.exists("Kuvon.log"));
 }
 
 // The name finds its file without regard to case, the exact spelling first, and only it goes.
 TEST_F(ProcessControlTest, DeleteFileRemovesTheFileTheNameFinds) {
-    fileSystem.write("KUVON.LOG", "");
-    fileSystem.write("kuvon.log", "");
-    fileSystem.write("Other.log", "");
+    files.write("KUVON.LOG", "");
+    files.write("kuvon.log", "");
+    files.write("Other.log", "");
     console.process.deleteFile("kuvon.log");
-    EXPECT_FALSE(fileSystem.exists("kuvon.log"));
-    EXPECT_TRUE(fileSystem.exists("KUVON.LOG"));
+    EXPECT_FALSE(files.exists("kuvon.log"));
+    EXPECT_TRUE(files.exists("KUVON.LOG"));
     console.process.deleteFile("Kuvon.Log");
-    EXPECT_FALSE(fileSystem.exists("KUVON.LOG"));
-    EXPECT_TRUE(fileSystem.exists("Other.log"));
+    EXPECT_FALSE(files.exists("KUVON.LOG"));
+    EXPECT_TRUE(files.exists("Other.log"));
     EXPECT_TRUE(consoleStillRunning());
 }
 
 // Failures before the point of no return are fatal reports, with the console still whole.
 TEST_F(ProcessControlTest, RunProgramFailsBeforeThePointOfNoReturn) {
-    fileSystem.write("text.txt", "text\r\n");
+    files.write("text.txt", "text\r\n");
     console.files.open(1, "text.txt", "I");
     console.screen.locate(5, 10);
     EXPECT_FATAL(console.process.runProgram("kuv?n.exe"), ErrorCode::BadFileNumber);
     EXPECT_FATAL(console.process.runProgram("D:kuvon.exe"), ErrorCode::BadFileNumber);
     EXPECT_FATAL(console.process.runProgram("kuvon.exe"), ErrorCode::FileNotFound);
-    fileSystem.write("kuvon.com", "", true);
+    files.write("kuvon.com", "", true);
     EXPECT_FATAL(console.process.runProgram("kuvon"), ErrorCode::FileNotFound);
     EXPECT_TRUE(consoleStillRunning());
     EXPECT_TRUE(fileNumberOpen(1));
@@ -104,8 +102,8 @@ TEST_F(ProcessControlTest, RunProgramFailsBeforeThePointOfNoReturn) {
 
 // The hand-over closes the files, ends the line, shuts down with kind 0, then starts the program.
 TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
-    fileSystem.write("kuvon.exe", "", true);
-    fileSystem.write("text.txt", "text\r\n");
+    files.write("kuvon.exe", "", true);
+    files.write("text.txt", "text\r\n");
     console.files.open(3, "text.txt", "I");
     console.screen.locate(5, 10);
     console.music.play("MB L4 CDEFGAB");
@@ -122,7 +120,8 @@ TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
     EXPECT_EQ(console.screen.cursor().row, 6);
     EXPECT_EQ(console.screen.cursor().column, 1);
     EXPECT_TRUE(console.screen.cursor().visible);
-    EXPECT_FALSE(terminal.inProgramMode());
+    EXPECT_FALSE(presentation.taken());
+    EXPECT_FALSE(signals.installed());
     EXPECT_FALSE(tone.changes().back().state.sounding);
     EXPECT_EQ(console.terminationKind(), TerminationKind::Normal);
     EXPECT_TRUE(process.exits().empty());
@@ -130,7 +129,7 @@ TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
 
 // A name without an extension is looked for with "EXE".
 TEST_F(ProcessControlTest, RunProgramAddsTheExeExtension) {
-    fileSystem.write("Kuvon.Exe", "", true);
+    files.write("Kuvon.Exe", "", true);
     EXPECT_THROW(console.process.runProgram("kuvon"), ProcessReplaced);
     ASSERT_EQ(process.replacements().size(), 1u);
     EXPECT_EQ(process.replacements().front().path, "./Kuvon.Exe");
@@ -151,31 +150,31 @@ TEST_F(ProcessControlTest, RunProgramThatCannotStart) {
     };
     for (const UnstartableCase& c : cases) {
         SCOPED_TRACE(c.property);
-        FakeTerminal caseTerminal;
         FakeProcessHost caseProcess;
-        Console caseConsole{{caseTerminal, tone, monotonic, caseProcess, fileSystem, timeOfDay}};
+        FakeSignals caseSignals;
+        NullHost caseHost{caseProcess, caseSignals};
+        Console& caseConsole = caseHost.console;
         caseConsole.start();
-        fileSystem.write("kuvon.exe", "not a program", c.executable);
+        caseHost.files.write("kuvon.exe", "not a program", c.executable);
         caseProcess.setStartsFail(c.startFails);
 
-        testing::internal::CaptureStdout();
         int status = -1;
         try {
             caseConsole.process.runProgram("kuvon.exe");
         } catch (const ProcessExited& exited) {
             status = exited.status;
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), LoaderFailure);
+        EXPECT_EQ(caseProcess.standardOutput(), LoaderFailure);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(caseProcess.replacements().size(), c.startsTried);
-        EXPECT_FALSE(caseTerminal.inProgramMode());
+        EXPECT_FALSE(caseHost.presentation.taken());
         EXPECT_EQ(caseConsole.terminationKind(), TerminationKind::Normal);
     }
 }
 
 // The program end: a line end, the files closed, the console shut down, exit status 0.
 TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
-    fileSystem.write("text.txt", "text\r\n");
+    files.write("text.txt", "text\r\n");
     console.files.open(1, "text.txt", "I");
     console.screen.clear();
     int status = -1;
@@ -189,7 +188,7 @@ TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
     EXPECT_EQ(console.screen.cursor().row, 2);
     EXPECT_EQ(console.screen.cursor().column, 1);
     EXPECT_TRUE(console.screen.cursor().visible);
-    EXPECT_FALSE(terminal.inProgramMode());
+    EXPECT_FALSE(presentation.taken());
     EXPECT_FALSE(fileNumberOpen(1));
     EXPECT_TRUE(process.replacements().empty());
 }
@@ -214,17 +213,17 @@ const std::vector<MediumCase>& mediumCases() {
 // A deletion the medium fails is its disk error; a deletion refused for any other reason leaves
 // the file and returns as after a success.
 TEST_F(ProcessControlTest, DeleteFileReportsOnlyFaultsOfTheMedium) {
-    fileSystem.write("Kuvon.log", "log\r\n");
+    files.write("Kuvon.log", "log\r\n");
     for (const MediumCase& c : mediumCases()) {
         SCOPED_TRACE(c.property);
-        fileSystem.setFault(Operation::Remove, c.fault);
+        files.setFault(Operation::Remove, c.fault);
         if (c.reported) {
             EXPECT_FATAL(console.process.deleteFile("Kuvon.log"), c.code);
         } else {
             FatalCatcher catcher;
             EXPECT_NO_THROW(console.process.deleteFile("Kuvon.log"));
         }
-        EXPECT_TRUE(fileSystem.exists("Kuvon.log"));
+        EXPECT_TRUE(files.exists("Kuvon.log"));
     }
     EXPECT_TRUE(consoleStillRunning());
 }
@@ -234,21 +233,21 @@ TEST_F(ProcessControlTest, DeleteFileReportsOnlyFaultsOfTheMedium) {
 TEST_F(ProcessControlTest, RunProgramReportsOnlyFaultsOfTheMedium) {
     for (const MediumCase& c : mediumCases()) {
         SCOPED_TRACE(c.property);
-        FakeTerminal caseTerminal;
         FakeProcessHost caseProcess;
-        Console caseConsole{{caseTerminal, tone, monotonic, caseProcess, fileSystem, timeOfDay}};
+        FakeSignals caseSignals;
+        NullHost caseHost{caseProcess, caseSignals};
+        Console& caseConsole = caseHost.console;
         caseConsole.start();
-        fileSystem.write("kuvon.exe", "", true);
-        fileSystem.setFault(Operation::CheckExecutable, c.fault);
+        caseHost.files.write("kuvon.exe", "", true);
+        caseHost.files.setFault(Operation::CheckExecutable, c.fault);
         if (c.reported) {
             EXPECT_FATAL(caseConsole.process.runProgram("kuvon.exe"), c.code);
-            EXPECT_TRUE(caseTerminal.inProgramMode());
+            EXPECT_TRUE(caseHost.presentation.taken());
             EXPECT_TRUE(caseProcess.exits().empty());
         } else {
-            testing::internal::CaptureStdout();
             EXPECT_THROW(caseConsole.process.runProgram("kuvon.exe"), ProcessExited);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), LoaderFailure);
-            EXPECT_FALSE(caseTerminal.inProgramMode());
+            EXPECT_EQ(caseProcess.standardOutput(), LoaderFailure);
+            EXPECT_FALSE(caseHost.presentation.taken());
         }
         EXPECT_TRUE(caseProcess.replacements().empty());
     }

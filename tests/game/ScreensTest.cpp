@@ -1,49 +1,40 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/BreakMark.h"
-#include "console/KeySource.h"
+#include "console/KeyCodes.h"
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
-#include "console/host/null/MemoryFileSystem.h"
-#include "console/host/null/SilentToneOutput.h"
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
+#include "console/host/null/MemoryFileSystem.h"
+#include "console/host/null/ScriptedKeySource.h"
+#include "console/host/null/SilentToneOutput.h"
 #include "game/Screens.h"
 #include "game/TextLines.h"
 #include "game/Tunes.h"
 #include "tests/game/Playfield.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/NoPresentation.h"
 
 namespace {
 // Thrown when a poll asks for more than the script holds, so that a wait that
 // never ends fails.
 struct ScriptEnded {};
 
-// Key pairs in the order a test scripts them; an empty entry is one poll that
-// finds no key.
-class ScriptedKeys final : public KeySource {
-  public:
-    std::optional<KeyPair> nextPair() override {
-        if (script.empty()) throw ScriptEnded{};
-        const std::optional<KeyPair> next = script.front();
-        script.pop_front();
-        return next;
-    }
-    std::deque<std::optional<KeyPair>> script;
-};
-
 constexpr KeyPair Space{' ', 0x39};
 constexpr KeyPair LetterX{'x', 0x2D};
-constexpr KeyPair Up{0, 0x48};
-constexpr KeyPair F1{0, 0x3B};
-constexpr KeyPair F10{0, 0x44};
+constexpr KeyPair Up = extendedPair(Arrows.up);
+constexpr KeyPair F1 = extendedPair(ScanCode::functionKey(1));
+constexpr KeyPair F10 = extendedPair(ScanCode::functionKey(10));
 constexpr std::nullopt_t NoKey = std::nullopt;
+
+// Key pairs in the order a test scripts them; an empty entry is one poll that finds no key.
+using Script = std::vector<std::optional<KeyPair>>;
 
 class ScreensTest : public ::testing::Test {
   protected:
@@ -55,7 +46,11 @@ class ScreensTest : public ::testing::Test {
         texts.assign(TextLines::ResultMessage, "All penned!");
         keyboard.setFunctionKey(1, "\xC8");
         keyboard.setFunctionKey(10, "\xCC");
+        // A poll past the script's end fails the test, so that a wait that never ends fails.
+        keys.onUsedUp([] { throw ScriptEnded{}; });
     }
+
+    void script(const Script& steps) { keys.queue(steps); }
 
     ScreenGrid blankGrid() const {
         ScreenGrid grid;
@@ -66,7 +61,7 @@ class ScreensTest : public ::testing::Test {
     FatalCatcher catcher;
     TextScreen screen;
     BreakMark breakMark;
-    ScriptedKeys keys;
+    ScriptedKeySource keys;
     Keyboard keyboard{keys, breakMark, screen};
     SilentToneOutput tone;
     NoPresentation presentation;
@@ -94,7 +89,7 @@ TEST_F(ScreensTest, CentredColumnHalvesTheLength) {
 // prompt centred on row 24, the print position left behind it.
 TEST_F(ScreensTest, TitleLayout) {
     drawAt(screen, 5, 5, "left over from before");
-    keys.script = {NoKey, Space};
+    script({NoKey, Space});
     screens.showTitle();
 
     ScreenGrid expected = blankGrid();
@@ -110,7 +105,7 @@ TEST_F(ScreensTest, TitleLayout) {
 // and, reaching column 80 of row 24, scrolls the screen up by one row.
 TEST_F(ScreensTest, TitlePromptAtTheExtremes) {
     texts.assign(TextLines::TitlePrompt, "");
-    keys.script = {NoKey, Space};
+    script({NoKey, Space});
     screens.showTitle();
     ScreenGrid expected = blankGrid();
     for (int index = 0; index <= 21; ++index)
@@ -120,7 +115,7 @@ TEST_F(ScreensTest, TitlePromptAtTheExtremes) {
 
     const std::string wide(80, 'p');
     texts.assign(TextLines::TitlePrompt, wide);
-    keys.script = {NoKey, Space};
+    script({NoKey, Space});
     screens.showTitle();
     expected = blankGrid();
     for (int index = 1; index <= 21; ++index)
@@ -133,18 +128,18 @@ TEST_F(ScreensTest, TitlePromptAtTheExtremes) {
 // only a space ends the wait, and every other key, function keys and arrows
 // included, is taken and ignored.
 TEST_F(ScreensTest, TitleDrainsThenWaitsForASpace) {
-    const std::vector<std::deque<std::optional<KeyPair>>> scripts = {
+    const std::vector<Script> scripts = {
         {NoKey, Space},
         {Space, LetterX, F1, NoKey, Space},
         {Space, NoKey, NoKey, LetterX, Up, F10, NoKey, F1, Space},
     };
-    for (const auto& script : scripts) {
-        keys.script = script;
+    for (const Script& steps : scripts) {
+        script(steps);
         screens.showTitle();
-        EXPECT_TRUE(keys.script.empty()) << keys.script.size() << " scripted polls left";
+        EXPECT_EQ(keys.pending(), 0u) << "scripted polls left";
     }
     // A wait that a space does not end runs out of script.
-    keys.script = {Space, LetterX, NoKey, LetterX, F1};
+    script({Space, LetterX, NoKey, LetterX, F1});
     EXPECT_THROW(screens.showTitle(), ScriptEnded);
 }
 

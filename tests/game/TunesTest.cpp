@@ -8,6 +8,7 @@
 #include "console/Presentation.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "game/Tunes.h"
+#include "tests/support/NoPresentation.h"
 #include "tests/support/SoundedEntries.h"
 
 namespace {

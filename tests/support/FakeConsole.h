@@ -1,35 +1,26 @@
 #pragma once
-// A console over the host fakes, started, for tests of whole console sequences: the end sequence,
-// the fatal path, the hand-over. The fatal ending that starting installs is put back afterwards.
+// A console on the null host, started, for tests of whole console sequences and of the game: the
+// end sequence, the fatal path, the hand-over, a round. The process throws instead of leaving and
+// the signals are the fake port's; the console puts back the fatal ending when it goes.
 #include "console/Console.h"
-#include "console/FatalError.h"
-#include "console/host/null/MemoryFileSystem.h"
-#include "console/host/null/SilentToneOutput.h"
-#include "tests/support/FakeMonotonicClock.h"
+#include "console/host/null/NullHost.h"
 #include "tests/support/FakeProcessHost.h"
-#include "tests/support/FakeTerminal.h"
-#include "tests/support/FakeTimeOfDay.h"
+#include "tests/support/FakeSignals.h"
 
 class FakeConsole {
-public:
-    FakeConsole() : endingBefore_(currentEnding()) { console.start(); }
-    ~FakeConsole() { FatalError::setEnding(endingBefore_); }
+  public:
+    FakeConsole() { console.start(); }
     FakeConsole(const FakeConsole&) = delete;
     FakeConsole& operator=(const FakeConsole&) = delete;
 
-    FakeTerminal terminal;
-    SilentToneOutput tone;
-    FakeMonotonicClock monotonic;
     FakeProcessHost process;
-    MemoryFileSystem fileSystem;
-    FakeTimeOfDay timeOfDay;
-    Console console{{terminal, tone, monotonic, process, fileSystem, timeOfDay}};
-
-private:
-    static FatalError::Ending currentEnding() {
-        const FatalError::Ending ending = FatalError::setEnding(nullptr);
-        FatalError::setEnding(ending);
-        return ending;
-    }
-    FatalError::Ending endingBefore_;
+    FakeSignals signals;
+    NullHost host{process, signals};
+    Console& console = host.console;
+    LastFramePresentation& presentation = host.presentation;
+    ScriptedKeySource& keys = host.keys;
+    SilentToneOutput& tone = host.tone;
+    ManualClock& monotonic = host.clock;
+    MemoryFileSystem& files = host.files;
+    FixedTimeOfDay& timeOfDay = host.timeOfDay;
 };

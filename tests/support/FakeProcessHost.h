@@ -1,7 +1,9 @@
 #pragma once
 // A process host for tests: the exit throws ProcessExited and a start of another program throws
-// ProcessReplaced instead of leaving the test; each call is recorded. Starts can be made to fail.
+// ProcessReplaced instead of leaving the test; each call and the standard output are recorded.
+// Starts can be made to fail.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/ProcessHost.h"
@@ -28,15 +30,19 @@ class FakeProcessHost final : public ProcessHost {
     // Records the call; then throws ProcessReplaced, or returns when starts are set to fail.
     void replaceWith(const std::string& path, const std::vector<std::string>& environment) override;
     const std::vector<std::string>& arguments() const override { return arguments_; }
+    // Keeps the bytes instead.
+    void writeStandardOutput(std::string_view bytes) override { standardOutput_ += bytes; }
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     void setStartsFail(bool fail) { startsFail_ = fail; }
     const std::vector<int>& exits() const { return exits_; }
     const std::vector<Replacement>& replacements() const { return replacements_; }
+    const std::string& standardOutput() const { return standardOutput_; }
 
   private:
     std::vector<std::string> arguments_;
     bool startsFail_ = false;
     std::vector<int> exits_;
     std::vector<Replacement> replacements_;
+    std::string standardOutput_;
 };

@@ -72,3 +72,14 @@ TEST(HostProcessTest, ReplaceWithReturnsWhenTheStartFails) {
     EXPECT_EQ(errno, EACCES);
 }
 }  // namespace
+
+namespace {
+// The standard output gets the bytes as they stand, line ends included, after what the streams
+// held before them.
+TEST(HostProcessTest, WritesTheStandardOutputAsItStands) {
+    testing::internal::CaptureStdout();
+    std::fputs("buffered ", stdout);
+    HostProcess().writeStandardOutput("\r\nError in EXE file\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffered \r\nError in EXE file\r\n");
+}
+}  // namespace

@@ -8,6 +8,7 @@
 #include "console/terminal/KeyDecoder.h"
 #include "console/Presentation.h"
 #include "console/terminal/TerminalKeySource.h"
+#include "tests/support/CountingPresentation.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeTerminal.h"
 #include "tests/support/FakeTimeOfDay.h"
@@ -16,17 +17,6 @@ namespace {
 constexpr std::int64_t Ms = 1'000'000;
 constexpr std::int64_t Second = 1'000'000'000;
 constexpr std::int64_t FramesPerSecond = TerminalKeySource::FramesPerSecond;
-
-// Answers whether anything changed as the test says, and counts the presentations.
-class ScriptedPresentation final : public Presentation {
-  public:
-    bool present() override {
-        ++calls;
-        return changed;
-    }
-    bool changed = true;
-    int calls = 0;
-};
 
 // One readInput as the source made it: its deadline, the time it was made, and how many
 // presentations had been made by then.
@@ -39,9 +29,11 @@ struct Read {
 class TerminalKeySourceTest : public ::testing::Test {
   protected:
     TerminalKeySourceTest() {
+        // Every pass changes something unless a test says otherwise.
+        presentation.changed = true;
         clock.setTime("00:00:00");
         terminal.setReadHook([this](std::int64_t deadline) {
-            reads.push_back({deadline, monotonic.nowNs(), presentation.calls});
+            reads.push_back({deadline, monotonic.nowNs(), presentation.count});
             if (deadline > monotonic.nowNs()) onWait(deadline);
         });
     }
@@ -57,7 +49,7 @@ class TerminalKeySourceTest : public ::testing::Test {
 
     FakeMonotonicClock monotonic;
     FakeTerminal terminal;
-    ScriptedPresentation presentation;
+    CountingPresentation presentation;
     FakeTimeOfDay hostTime;
     Clock clock{monotonic, hostTime};
     const std::int64_t origin = monotonic.nowNs();
@@ -72,7 +64,7 @@ TEST_F(TerminalKeySourceTest, WaitingKeyIsAnsweredAtOnce) {
     EXPECT_EQ(source.nextPair(), (KeyPair{'a', 0x1E}));
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].deadlineNs, monotonic.nowNs());
-    EXPECT_EQ(presentation.calls, 0);
+    EXPECT_EQ(presentation.count, 0);
 }
 
 // Keys that came in one read are handed out one per call without reading or presenting again.
@@ -81,7 +73,7 @@ TEST_F(TerminalKeySourceTest, KeysOfOneReadNeedNoFurtherRead) {
     EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x48}));
     EXPECT_EQ(source.nextPair(), (KeyPair{'b', 0x30}));
     EXPECT_EQ(reads.size(), 1u);
-    EXPECT_EQ(presentation.calls, 0);
+    EXPECT_EQ(presentation.count, 0);
 }
 
 // With no key, the grid is presented before the wait, and after a change the wait ends at the
@@ -142,7 +134,7 @@ TEST_F(TerminalKeySourceTest, KeyArrivingDuringTheWaitIsAnsweredNext) {
     };
     EXPECT_EQ(source.nextPair(), std::nullopt);
     EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x3B}));
-    EXPECT_EQ(presentation.calls, 1);
+    EXPECT_EQ(presentation.count, 1);
 }
 
 // A lone Escape shortens the wait to its own delay, and at the end of that wait it is Escape.

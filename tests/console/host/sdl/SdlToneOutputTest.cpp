@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "console/BreakMark.h"
-#include "console/host/HostMonotonicClock.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/host/HostMonotonicClock.h"
 #include "console/host/sdl/SdlToneOutput.h"
+#include "tests/support/NoPresentation.h"
 
 namespace {
 // Counts the ticks the output delivers to the player while it sounds.

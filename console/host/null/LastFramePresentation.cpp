@@ -1,0 +1,36 @@
+#include "console/host/null/LastFramePresentation.h"
+
+#include <string_view>
+
+#include "console/ScreenCodes.h"
+#include "console/TextScreen.h"
+
+void LastFramePresentation::takeOver() {
+    taken_ = true;
+    ++takeOvers_;
+}
+
+bool LastFramePresentation::present() {
+    if (screen_ == nullptr) return false;
+    ++presentations_;
+    const bool changed = grid_ != screen_->grid() || cursor_ != screen_->cursor();
+    grid_ = screen_->grid();
+    cursor_ = screen_->cursor();
+    return changed;
+}
+
+void LastFramePresentation::giveBack() {
+    present();
+    taken_ = false;
+}
+
+std::string LastFramePresentation::row(int row) const {
+    std::string codes;
+    for (int column = 1; column <= ScreenGrid::Columns; ++column) {
+        codes += static_cast<char>(grid_.at(row, column).code);
+    }
+    const char blanks[] = {static_cast<char>(CellCode::Blank),
+                           static_cast<char>(CellCode::LegendBlank)};
+    const std::size_t last = codes.find_last_not_of(std::string_view(blanks, sizeof blanks));
+    return codes.substr(0, last == std::string::npos ? 0 : last + 1);
+}

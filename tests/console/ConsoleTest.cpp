@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/FatalError.h"
+#include "console/NoteQueue.h"
+#include "console/Termination.h"
+#include "tests/support/FakeConsole.h"
+
+namespace {
+// A console started on the null host, with one file open and a tune sounding, so that every end
+// shows whether it closed the files and stopped the sound.
+class ConsoleTest : public ::testing::Test, protected FakeConsole {
+  protected:
+    ConsoleTest() {
+        files.write("text.txt", "one\r\ntwo\r\n");
+        console.files.open(1, "text.txt", "I");
+        console.music.play("MB L4 CDEFGAB");
+    }
+
+    // The console as an end leaves it: files closed, display given back, signals put back, the
+    // kind left behind, exit status 0 once.
+    void expectEnded(TerminationKind kind) {
+        EXPECT_FALSE(console.files.isOpen("text.txt"));
+        EXPECT_FALSE(presentation.taken());
+        EXPECT_FALSE(signals.installed());
+        EXPECT_EQ(signals.putBacks(), 1);
+        EXPECT_TRUE(presentation.cursor().visible);
+        EXPECT_EQ(console.terminationKind(), kind);
+        EXPECT_EQ(process.exits(), std::vector<int>{0});
+        EXPECT_FALSE(console.music.status().sounding);
+        EXPECT_FALSE(tone.changes().back().state.sounding);
+    }
+};
+
+// Starting hooks the signals in, takes the display over and presents a blank screen with the
+// cursor hidden once asked; shutting down gives both back, and a second shutDown does nothing.
+TEST_F(ConsoleTest, StartTakesAndShutDownGivesBack) {
+    EXPECT_TRUE(signals.installed());
+    EXPECT_EQ(presentation.takeOvers(), 1);
+    EXPECT_TRUE(presentation.taken());
+    console.screen.print("text", false);
+    console.start();
+    presentation.present();
+    EXPECT_EQ(presentation.row(1), "");
+    EXPECT_FALSE(presentation.cursor().visible);
+    console.shutDown(TerminationKind::Normal);
+    console.shutDown(TerminationKind::Reported);
+    EXPECT_FALSE(presentation.taken());
+    EXPECT_FALSE(signals.installed());
+    EXPECT_EQ(signals.putBacks(), 1);
+    EXPECT_EQ(console.terminationKind(), TerminationKind::Normal);
+    EXPECT_TRUE(presentation.cursor().visible);
+}
+
+// Console::end closes the files, shuts down with its kind and exits with status 0; with a successor
+// it starts it in between, and reports the loader's failure when the start does not happen.
+TEST_F(ConsoleTest, EndClosesShutsDownAndExits) {
+    EXPECT_THROW(console.end(TerminationKind::Reported), ProcessExited);
+    expectEnded(TerminationKind::Reported);
+    EXPECT_TRUE(process.standardOutput().empty());
+}
+
+TEST_F(ConsoleTest, EndStartsTheSuccessor) {
+    const Console::Successor successor{"./next", {"KIND=0"}, "failed"};
+    EXPECT_THROW(console.end(TerminationKind::Normal, &successor), ProcessReplaced);
+    ASSERT_EQ(process.replacements().size(), 1u);
+    EXPECT_EQ(process.replacements().front().path, "./next");
+    EXPECT_EQ(process.replacements().front().environment, std::vector<std::string>{"KIND=0"});
+    EXPECT_FALSE(console.files.isOpen("text.txt"));
+    EXPECT_FALSE(presentation.taken());
+    EXPECT_TRUE(process.exits().empty());
+}
+
+TEST_F(ConsoleTest, EndReportsASuccessorThatCannotStart) {
+    const Console::Successor unstartable{"", {}, "failed"};
+    EXPECT_THROW(console.end(TerminationKind::Normal, &unstartable), ProcessExited);
+    EXPECT_TRUE(process.replacements().empty());
+    EXPECT_EQ(process.standardOutput(), "failed");
+    expectEnded(TerminationKind::Normal);
+}
+
+// A break through the signals port silences the music at once and leaves the mark, which the next
+// key poll reads as code 3; the program goes on.
+TEST_F(ConsoleTest, BreakSilencesAndIsReadAsAKey) {
+    ASSERT_TRUE(console.music.status().sounding);
+    signals.deliverBreak();
+    EXPECT_FALSE(console.music.status().sounding);
+    EXPECT_EQ(console.keyboard.poll(), KeyString(1, '\x03'));
+    EXPECT_TRUE(process.exits().empty());
+}
+
+// A termination request ends the program through the one end, kind 0, from every wait the
+// console makes: the key poll (whether it came before the poll or during the source's wait), the
+// wait for room in the note queue, and the wait for the end of a note.
+struct WaitCase {
+    const char* wait;
+    std::function<void(FakeConsole&)> run;
+};
+
+class TerminationTest : public ConsoleTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(TerminationTest, EndsTheProgramFromTheWait) {
+    EXPECT_THROW(GetParam().run(*this), ProcessExited);
+    expectEnded(TerminationKind::Normal);
+    EXPECT_FALSE(presentation.row(1).empty());  // nothing of the end cleared the screen
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, TerminationTest,
+    ::testing::Values(WaitCase{"PendingAtThePoll",
+                               [](FakeConsole& c) {
+                                   c.console.screen.print("shown", false);
+                                   c.signals.requestTermination();
+                                   c.keys.type({'k', 0x25});
+                                   c.console.keyboard.poll();
+                               }},
+                      WaitCase{"DuringTheSourcesWait",
+                               [](FakeConsole& c) {
+                                   c.console.screen.print("shown", false);
+                                   c.keys.onIdle([&c] { c.signals.requestTermination(); });
+                                   c.console.keyboard.poll();
+                               }},
+                      WaitCase{"RoomInTheNoteQueue",
+                               [](FakeConsole& c) {
+                                   c.console.screen.print("shown", false);
+                                   c.console.music.play("MB");
+                                   for (unsigned i = 0; i <= NoteQueue::BackgroundCapacity; ++i) {
+                                       c.console.music.queueTone(440, 1000);
+                                   }
+                                   c.tone.setWaitHook([&c] { c.signals.requestTermination(); });
+                                   c.console.music.queueTone(440, 1000);
+                               }},
+                      WaitCase{"TheEndOfANote",
+                               [](FakeConsole& c) {
+                                   c.console.screen.print("shown", false);
+                                   c.tone.setWaitHook([&c] { c.signals.requestTermination(); });
+                                   c.console.music.play("MF L4 CD");
+                               }}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.wait); });
+
+// A console that goes puts back the started console and the fatal ending it found, and with no
+// console started a termination check does nothing, even with a request left pending.
+void ignoreReport(const FatalReport&) {}
+
+FatalError::Ending currentEnding() {
+    const FatalError::Ending ending = FatalError::setEnding(nullptr);
+    FatalError::setEnding(ending);
+    return ending;
+}
+
+TEST(ConsoleLifetimeTest, PutsBackWhatItFound) {
+    const FatalError::Ending previous = FatalError::setEnding(&ignoreReport);
+    {
+        FakeConsole fake;
+        EXPECT_EQ(Console::started(), &fake.console);
+        EXPECT_NE(currentEnding(), &ignoreReport);
+        fake.signals.requestTermination();
+    }
+    EXPECT_EQ(Console::started(), nullptr);
+    EXPECT_EQ(currentEnding(), &ignoreReport);
+    Termination::check();
+    FatalError::setEnding(previous);
+}
+}  // namespace

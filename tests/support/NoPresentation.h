@@ -1,0 +1,8 @@
+#pragma once
+// A presentation with no display, for tests of code that presents before it waits.
+#include "console/Presentation.h"
+
+class NoPresentation final : public Presentation {
+  public:
+    bool present() override { return false; }
+};
