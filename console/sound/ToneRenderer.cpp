@@ -9,8 +9,7 @@ constexpr std::int64_t NsPerSecond = 1'000'000'000;
 ToneRenderer::ToneRenderer(std::uint32_t sampleRate, Pace pace)
     : sampleRate_(sampleRate), pace_(pace), wave_(sampleRate) {}
 
-void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs,
-                          StartMark lastStart) {
+void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs) {
     const std::uint64_t first = sample_;
     const auto timeOf = [&](std::uint64_t sample) {
         return nowNs + static_cast<std::int64_t>((sample - first) * NsPerSecond / sampleRate_);
@@ -19,24 +18,19 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
     if (!state.sounding) {
         ticking_ = false;
     } else if (!ticking_ || state.startSerial != serial_) {
-        anchor(state, lastStart, nowNs);
+        anchor(state, nowNs);
     } else {
         // A device that buffers one buffer ahead runs dry when the next comes a buffer late.
         const auto bufferNs = static_cast<std::int64_t>(count * NsPerSecond / sampleRate_);
         if (nowNs - lastBufferNs_ > 2 * bufferNs) ++underruns_;
-        const std::int64_t lag = clocksSinceStart(nowNs) - clockAt(sample_);
-        if (pace_ == Pace::Clock ||
-            lag > static_cast<std::int64_t>(StallLimitNs * TimerClockHz / NsPerSecond)) {
-            pin(nowNs);
-        }
+        if (pace_ == Pace::Clock) keepClock(nowNs, count);
     }
     follow(state);
     lastBufferNs_ = nowNs;
 
     std::size_t done = 0;
     while (done < count) {
-        while (ticking_ && sampleOfNextTick() <= sample_)
-            deliverTick(source, lastStart, timeOf(sample_));
+        while (ticking_ && sampleOfNextTick() <= sample_) deliverTick(source, timeOf(sample_));
         std::size_t run = count - done;
         if (ticking_)
             run = static_cast<std::size_t>(
@@ -47,30 +41,45 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
     }
 }
 
-void ToneRenderer::anchor(ToneState state, StartMark lastStart, std::int64_t ns) {
+// The start sounds from the sample at hand, whenever the program made it: a device that took a
+// while to start plays the whole of the first entry.
+void ToneRenderer::anchor(ToneState state, std::int64_t ns) {
     ticking_ = true;
     serial_ = state.startSerial;
-    startNs_ = lastStart.known && lastStart.serial == state.startSerial ? lastStart.ns : ns;
+    startNs_ = ns;
+    forgivenClocks_ = 0;
     nextTick_ = 1;
-    pin(ns);
+    pinSample_ = sample_;
+    pinClock_ = 0;
 }
 
-void ToneRenderer::pin(std::int64_t ns) {
+// The stream takes the monotonic clock's time, but makes up at most one buffer of it: what a stall
+// left beyond that is forgiven, so the music after it comes later instead of being skipped.
+void ToneRenderer::keepClock(std::int64_t nowNs, std::size_t count) {
+    const std::int64_t byClock = clocksSinceStart(nowNs);
+    const std::int64_t bySamples = clockAt(sample_);
+    const auto catchUpLimit = static_cast<std::int64_t>(count * TimerClockHz / sampleRate_);
+    std::int64_t pinned = byClock;
+    if (byClock - bySamples > catchUpLimit) {
+        pinned = bySamples + catchUpLimit;
+        forgivenClocks_ += byClock - pinned;
+    }
     pinSample_ = sample_;
-    pinClock_ = clocksSinceStart(ns);
+    pinClock_ = pinned;
 }
 
 // A start that the program made since the last look begins a new period instead of this tick.
-void ToneRenderer::deliverTick(ToneSource& source, StartMark lastStart, std::int64_t ns) {
+void ToneRenderer::deliverTick(ToneSource& source, std::int64_t ns) {
     ToneState state = source.toneState();
     if (state.sounding && state.startSerial == serial_) {
         tickTimeNs_ = ns;
+        tickSample_ = sample_;
         source.onTick();
         ++nextTick_;
         ++ticks_;
         state = source.toneState();
     } else if (state.sounding) {
-        anchor(state, lastStart, ns);
+        anchor(state, ns);
     }
     if (!state.sounding) ticking_ = false;
     follow(state);
@@ -80,7 +89,8 @@ void ToneRenderer::follow(ToneState state) { wave_.setDivisor(state.sounding ? s
 
 std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     const std::int64_t elapsed = std::max<std::int64_t>(ns - startNs_, 0);
-    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond);
+    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond) -
+           forgivenClocks_;
 }
 
 std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {
