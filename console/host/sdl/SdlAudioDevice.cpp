@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/MonotonicClock.h"
+#include "console/host/sdl/AlsaChatter.h"
 #include "console/host/sdl/CloseOnExecScope.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/ToneFeed.h"
@@ -41,6 +42,7 @@ bool SdlAudioDevice::bringUpSubsystem() {
     sdl_.logSetOutputFunction(&discardLog, nullptr);
     sdl_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_.setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName);
+    AlsaChatter::silence();
     subsystemUp_ = sdl_.initSubSystem(SDL_INIT_AUDIO) == 0;
     return subsystemUp_;
 }

@@ -202,4 +202,29 @@ TEST(SdlToneOutputTest, CloseWhileSoundingHoldsTheDeviceClosedUntilTheNextTone) 
     ASSERT_TRUE(rig.waitUntilSilent());
 }
 
+// On a machine without a sound card, asking SDL for ALSA brings no "ALSA lib" line, nor anything
+// else, onto the standard error: the device is looked for and given up in silence.
+TEST(SdlToneOutputTest, MissingAlsaDeviceSaysNothing) {
+    const ScratchDirectory scratch;
+    const std::string captured = scratch.path() + "/stderr";
+    std::fflush(stderr);
+    const int savedError = dup(STDERR_FILENO);
+    const int capture = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(capture, 0);
+    dup2(capture, STDERR_FILENO);
+    {
+        SoundRig rig("alsa");
+        rig.player.play("MBT255L64C");
+        const bool silent = rig.waitUntilSilent();
+        rig.output.closeDevice();
+        std::fflush(stderr);
+        dup2(savedError, STDERR_FILENO);
+        ASSERT_TRUE(silent);
+    }
+    close(savedError);
+    close(capture);
+    std::ifstream in(captured);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "");
+}
 }  // namespace
