@@ -11,11 +11,13 @@
 //   music_bench [dummy|disk|pulseaudio|alsa] [file]   (default dummy; disk writes the samples to
 //                                                      file, for note_lengths)
 //
-// A tick's time is that of the sample it falls on, as the output hands it over: the time its
-// buffer was handed over plus the sample's place in it. An entry's length runs from the sample of
-// its first tick less one tick (where it began to sound) to the sample of the tick that ends it.
-// The tick's delivery, which runs ahead of the samples by up to a buffer, is reported apart as the
-// state's lead.
+// A tick falls on a sample of the device's stream. Its time by the stream is that sample's place
+// in the stream, which is what the device plays; its time by the clock is that of the sample as
+// the output hands it over (the time its buffer was handed over plus the sample's place in it),
+// which a stream paced by sleeps (the dummy driver's) keeps instead. An entry's length runs from
+// the sample of its first tick less one tick (where it began to sound) to the sample of the tick
+// that ends it. The tick's delivery, which runs ahead of the samples by up to a buffer, is
+// reported apart as the state's lead.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -57,6 +59,7 @@ constexpr const char* StallNotes = "MBMNT120O3L4CDEF";
 struct Event {
     std::uint64_t tick;        // ticks delivered before it since the step began, this one included
     std::int64_t sampleNs;     // when the sample it falls on is handed over
+    std::int64_t streamNs;     // the sample's place in the stream
     std::int64_t deliveredNs;  // when the tick ran
 };
 
@@ -69,7 +72,10 @@ class Probe final : public ToneSource {
 
     void onTick() noexcept override {
         const std::uint64_t tick = ticks_.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (tick == 1) firstTickNs_.store(output_.tickTimeNs(), std::memory_order_relaxed);
+        if (tick == 1) {
+            firstTickNs_.store(output_.tickTimeNs(), std::memory_order_relaxed);
+            firstTickStreamNs_.store(output_.tickStreamNs(), std::memory_order_relaxed);
+        }
         if (tick == stallAt_.load(std::memory_order_relaxed))
             std::this_thread::sleep_for(std::chrono::milliseconds(StallMs));
         const std::uint16_t before = player_.status().remaining;
@@ -78,7 +84,7 @@ class Probe final : public ToneSource {
         const bool started = after.sounding && after.remaining + 1 != before;
         const std::size_t count = count_.load(std::memory_order_relaxed);
         if ((started || !after.sounding) && count < MaxEvents) {
-            events_[count] = {tick, output_.tickTimeNs(), clock_.nowNs()};
+            events_[count] = {tick, output_.tickTimeNs(), output_.tickStreamNs(), clock_.nowNs()};
             count_.store(count + 1, std::memory_order_release);
         }
     }
@@ -89,6 +95,9 @@ class Probe final : public ToneSource {
         return {events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(count())};
     }
     std::int64_t firstTickNs() const { return firstTickNs_.load(std::memory_order_relaxed); }
+    std::int64_t firstTickStreamNs() const {
+        return firstTickStreamNs_.load(std::memory_order_relaxed);
+    }
     // Forgets what was noted; the next step's ticks count from one, and the tick `stallAt` (0:
     // none) holds the thread up.
     void clear(std::uint64_t stallAt = 0) {
@@ -106,6 +115,7 @@ class Probe final : public ToneSource {
     std::atomic<std::uint64_t> ticks_{0};
     std::atomic<std::uint64_t> stallAt_{0};
     std::atomic<std::int64_t> firstTickNs_{0};
+    std::atomic<std::int64_t> firstTickStreamNs_{0};
 };
 
 double cpuSeconds() {
@@ -134,10 +144,14 @@ void waitUntilIdle(const MusicPlayer& player, const Probe& probe, std::size_t ev
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct StepFigures {
-    double firstSoundMs = 0.0;      // from the call to the first sample of the first entry
-    double firstLengthErrorMs = 0;  // of the first entry
-    double worstLengthErrorMs = 0;  // of any entry
-    double worstStartMs = 0.0;      // of any entry's start against the first's and the durations
+    double firstSoundMs = 0.0;  // from the call to the hand-over of the first entry's first sample
+    // The errors of the entries' lengths, by the stream and by the clock: of the first entry, and
+    // the worst of any.
+    double firstStreamErrorMs = 0.0;
+    double worstStreamErrorMs = 0.0;
+    double firstClockErrorMs = 0.0;
+    double worstClockErrorMs = 0.0;
+    double worstStartMs = 0.0;  // of any entry's start by the clock, against the first sound
     double worstLeadMs = 0.0;
     bool complete = false;
 };
@@ -151,18 +165,25 @@ StepFigures measure(const Probe& probe, std::int64_t callNs,
     if (events.empty()) return f;
     const double firstSoundNs = static_cast<double>(probe.firstTickNs()) - NsPerFastTick;
     f.firstSoundMs = (firstSoundNs - static_cast<double>(callNs)) / 1e6;
-    double startNs = firstSoundNs;
+    double clockStart = firstSoundNs;
+    double streamStart = static_cast<double>(probe.firstTickStreamNs()) - NsPerFastTick;
     std::uint64_t ticks = 0;
     for (std::size_t i = 0; i < events.size() && i < durations.size(); ++i) {
         ticks += durations[i];
-        const double lengthNs = static_cast<double>(events[i].sampleNs) - startNs;
-        const double error = std::fabs(lengthNs - durations[i] * NsPerFastTick) / 1e6;
-        if (i == 0) f.firstLengthErrorMs = error;
-        f.worstLengthErrorMs = std::max(f.worstLengthErrorMs, error);
+        const double expected = durations[i] * NsPerFastTick;
+        const double byClock = std::fabs(events[i].sampleNs - clockStart - expected) / 1e6;
+        const double byStream = std::fabs(events[i].streamNs - streamStart - expected) / 1e6;
+        if (i == 0) {
+            f.firstClockErrorMs = byClock;
+            f.firstStreamErrorMs = byStream;
+        }
+        f.worstClockErrorMs = std::max(f.worstClockErrorMs, byClock);
+        f.worstStreamErrorMs = std::max(f.worstStreamErrorMs, byStream);
         const double due = firstSoundNs + static_cast<double>(ticks) * NsPerFastTick;
         f.worstStartMs = std::max(f.worstStartMs, std::fabs(events[i].sampleNs - due) / 1e6);
         f.worstLeadMs = std::max(f.worstLeadMs, (due - events[i].deliveredNs) / 1e6);
-        startNs = static_cast<double>(events[i].sampleNs);
+        clockStart = static_cast<double>(events[i].sampleNs);
+        streamStart = static_cast<double>(events[i].streamNs);
     }
     return f;
 }
@@ -180,17 +201,17 @@ struct Bench {
         for (std::string_view s : strings) player.play(s);
         waitUntilIdle(player, probe, durations.size());
         const StepFigures f = measure(probe, callNs, durations);
-        std::printf(
-            "%-8s first sound %8.3f ms after the call, first entry %+.3f ms, worst entry %.3f ms"
-            "%s\n",
-            name, f.firstSoundMs, f.firstLengthErrorMs, f.worstLengthErrorMs,
-            f.complete ? "" : " (entries missing)");
+        std::printf("%-8s %8.3f ms %10.3f %10.3f %10.3f %10.3f%s\n", name, f.firstSoundMs,
+                    f.firstStreamErrorMs, f.worstStreamErrorMs, f.firstClockErrorMs,
+                    f.worstClockErrorMs, f.complete ? "" : "  (entries missing)");
         return f;
     }
 };
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each step's line as soon as it is measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string driver = argc > 1 ? argv[1] : "dummy";
     setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     if (argc > 2) setenv("SDL_DISKAUDIOFILE", argv[2], 1);
@@ -204,6 +225,10 @@ int main(int argc, char** argv) {
     Probe probe(player, output, clock);
     output.connect(&probe);
     Bench bench{clock, player, probe};
+
+    std::printf("%-8s %11s %21s %21s\n", "", "first", "error by the stream", "error by the clock");
+    std::printf("%-8s %11s %10s %10s %10s %10s\n", "step", "sound", "first ms", "worst ms",
+                "first ms", "worst ms");
 
     bench.step("cold", {NoteC});
     sleepMs(ClosingSilenceMs);
@@ -221,6 +246,8 @@ int main(int argc, char** argv) {
     const std::uint64_t tunesUnderruns = output.underruns() - underrunsBefore;
     const std::vector<Event> events = probe.events();
     const double tunesFirstSoundNs = static_cast<double>(probe.firstTickNs()) - NsPerFastTick;
+    const double tunesFirstStreamNs =
+        static_cast<double>(probe.firstTickStreamNs()) - NsPerFastTick;
     sleepMs(ShortSilenceMs);
 
     // The tick inside the second note: the first note's tone and silence, and 100 ticks more.
@@ -229,12 +256,16 @@ int main(int argc, char** argv) {
     const StepFigures stall = bench.step("stall", {StallNotes}, stallAt);
 
     const double expectedMs = TunesTicks * NsPerFastTick / 1e6;
-    const double lengthMs =
+    const double clockMs =
         events.empty() ? 0.0
                        : (static_cast<double>(events.back().sampleNs) - tunesFirstSoundNs) / 1e6;
+    const double streamMs =
+        events.empty() ? 0.0
+                       : (static_cast<double>(events.back().streamNs) - tunesFirstStreamNs) / 1e6;
     std::printf("\ndriver             %s\n", output.driverName().c_str());
-    std::printf("tunes length       %.3f ms, expected %.3f ms, error %+.3f ms\n", lengthMs,
-                expectedMs, lengthMs - expectedMs);
+    std::printf(
+        "tunes length       expected %.3f ms; by the stream %+.3f ms, by the clock %+.3f ms\n",
+        expectedMs, streamMs - expectedMs, clockMs - expectedMs);
     std::printf("tunes note start   %.3f ms at worst, against the first sound\n",
                 tunesFigures.worstStartMs);
     std::printf("state lead         %.3f ms at most (ticks delivered ahead of their samples)\n",
@@ -243,8 +274,8 @@ int main(int argc, char** argv) {
                 100.0 * cpuUsed / wallSeconds, wallSeconds);
     std::printf("underruns          %llu in the tunes\n",
                 static_cast<unsigned long long>(tunesUnderruns));
-    std::printf("stall              %d ms held at tick %llu; worst entry %.3f ms\n", StallMs,
-                static_cast<unsigned long long>(stallAt), stall.worstLengthErrorMs);
+    std::printf("stall              %d ms held at tick %llu; worst entry %.3f ms by the stream\n",
+                StallMs, static_cast<unsigned long long>(stallAt), stall.worstStreamErrorMs);
     std::printf("\nanalyse a recording: note_lengths FILE '%s' '%s' '%s' '%.*s%.*s' '%s'\n", NoteC,
                 NoteE, NoteG, static_cast<int>(Tunes::FirstTune.size()), Tunes::FirstTune.data(),
                 static_cast<int>(Tunes::SecondTune.size()), Tunes::SecondTune.data(), StallNotes);

@@ -23,7 +23,7 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
         // A device that buffers one buffer ahead runs dry when the next comes a buffer late.
         const auto bufferNs = static_cast<std::int64_t>(count * NsPerSecond / sampleRate_);
         if (nowNs - lastBufferNs_ > 2 * bufferNs) ++underruns_;
-        if (pace_ == Pace::Clock) keepClock(nowNs, count);
+        if (pace_ == Pace::Clock) pin(nowNs);
     }
     follow(state);
     lastBufferNs_ = nowNs;
@@ -47,25 +47,14 @@ void ToneRenderer::anchor(ToneState state, std::int64_t ns) {
     ticking_ = true;
     serial_ = state.startSerial;
     startNs_ = ns;
-    forgivenClocks_ = 0;
     nextTick_ = 1;
     pinSample_ = sample_;
     pinClock_ = 0;
 }
 
-// The stream takes the monotonic clock's time, but makes up at most one buffer of it: what a stall
-// left beyond that is forgiven, so the music after it comes later instead of being skipped.
-void ToneRenderer::keepClock(std::int64_t nowNs, std::size_t count) {
-    const std::int64_t byClock = clocksSinceStart(nowNs);
-    const std::int64_t bySamples = clockAt(sample_);
-    const auto catchUpLimit = static_cast<std::int64_t>(count * TimerClockHz / sampleRate_);
-    std::int64_t pinned = byClock;
-    if (byClock - bySamples > catchUpLimit) {
-        pinned = bySamples + catchUpLimit;
-        forgivenClocks_ += byClock - pinned;
-    }
+void ToneRenderer::pin(std::int64_t ns) {
     pinSample_ = sample_;
-    pinClock_ = pinned;
+    pinClock_ = clocksSinceStart(ns);
 }
 
 // A start that the program made since the last look begins a new period instead of this tick.
@@ -89,8 +78,7 @@ void ToneRenderer::follow(ToneState state) { wave_.setDivisor(state.sounding ? s
 
 std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     const std::int64_t elapsed = std::max<std::int64_t>(ns - startNs_, 0);
-    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond) -
-           forgivenClocks_;
+    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond);
 }
 
 std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {

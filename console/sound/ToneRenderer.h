@@ -13,10 +13,11 @@
 
 class ToneRenderer {
   public:
-    // Device: the stream's samples are the clock, from the first sample of a start on; a stream
-    // that stalls delays the music. Clock: the stream has no clock of its own (a device paced by
-    // sleeps) and is pinned to the monotonic clock at every buffer, catching up at most one
-    // buffer's length; a longer stall delays the music instead of skipping it.
+    // Device: the stream's samples are the clock, from the first sample of a start on, so that
+    // what is played holds every entry for exactly its length; a stream that stalls delays the
+    // music. Clock: nobody hears the stream and it has no clock of its own (SDL's dummy driver,
+    // paced by sleeps that run late, or no device at all); it is pinned to the monotonic clock at
+    // every buffer, so that the music keeps the clock's time, through a stall too.
     enum class Pace { Device, Clock };
 
     ToneRenderer(std::uint32_t sampleRate, Pace pace);
@@ -38,7 +39,7 @@ class ToneRenderer {
 
   private:
     void anchor(ToneState state, std::int64_t ns);
-    void keepClock(std::int64_t nowNs, std::size_t count);
+    void pin(std::int64_t ns);
     void deliverTick(ToneSource& source, std::int64_t ns);
     void follow(ToneState state);
     std::int64_t clocksSinceStart(std::int64_t ns) const;
@@ -51,8 +52,7 @@ class ToneRenderer {
     std::uint64_t sample_ = 0;  // samples rendered since the stream began
     bool ticking_ = false;
     std::uint8_t serial_ = 0;
-    std::int64_t startNs_ = 0;         // when the first sample of the start was handed over
-    std::int64_t forgivenClocks_ = 0;  // of a clock-paced stream's stalls, not caught up
+    std::int64_t startNs_ = 0;  // when the first sample of the start was handed over
     std::uint64_t pinSample_ = 0;
     std::int64_t pinClock_ = 0;  // timer clocks since the start at pinSample_
     std::uint64_t nextTick_ = 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -224,36 +226,26 @@ TEST(ToneRendererTest, StalledDeviceDelaysTheMusic) {
     EXPECT_EQ(renderer.underruns(), 1u);
 }
 
-// A stream paced by sleeps makes up at most one buffer of a one-second stall and is delayed by the
-// rest: the ticks of the buffer after the stall are at most two buffers' worth, and the music
-// ends about the stall later than it would have.
-TEST(ToneRendererTest, StalledSleepPacedStreamDelaysTheMusic) {
+// A stream that nobody hears keeps the monotonic clock's time through a one-second stall: the
+// music ends when it would have without the stall, to within a buffer.
+TEST(ToneRendererTest, StalledUnheardStreamKeepsTheClock) {
     constexpr std::size_t Buffer = WholeClockBuffer;
-    Playback playback("MBMNT120L4CDEF");
-    ToneRenderer renderer(Rate, ToneRenderer::Pace::Clock);
-    const std::uint64_t ticksPerBuffer =
-        (WholeClockBufferNs * TimerClockHz / NsPerSecond + TimerClocksPerFastTick - 1) /
-        TimerClocksPerFastTick;
-    const std::size_t stallAt = 5 * Buffer;
-    std::vector<float> buffer(Buffer);
-    std::int64_t ns = StartNs;
-    std::uint64_t samples = 0;
-    std::uint64_t mostTicksInABuffer = 0;
-    while (playback.player.status().sounding) {
-        if (samples == stallAt) ns += NsPerSecond;
-        const std::uint64_t before = renderer.ticksDelivered();
-        renderer.render(playback.player, buffer.data(), Buffer, ns);
-        mostTicksInABuffer = std::max(mostTicksInABuffer, renderer.ticksDelivered() - before);
-        samples += Buffer;
-        ns += WholeClockBufferNs;
-        ASSERT_LT(samples, 100u * Rate) << "the music never ended";
-    }
-    EXPECT_LE(mostTicksInABuffer, 2 * ticksPerBuffer);
-    const std::int64_t musicNs = static_cast<std::int64_t>(
-        playback.totalTicks() * TimerClocksPerFastTick * NsPerSecond / TimerClockHz);
-    const std::int64_t endedNs = ns - WholeClockBufferNs - StartNs;
-    EXPECT_GE(endedNs, musicNs + NsPerSecond - 2 * WholeClockBufferNs);
-    EXPECT_LE(endedNs, musicNs + NsPerSecond + 2 * WholeClockBufferNs);
+    const auto endOfMusicNs = [](std::int64_t stallNs) {
+        Playback playback("MBMNT120L4CDEF");
+        ToneRenderer renderer(Rate, ToneRenderer::Pace::Clock);
+        std::vector<float> buffer(Buffer);
+        std::int64_t ns = StartNs;
+        for (int i = 0; playback.player.status().sounding; ++i) {
+            if (i == 5) ns += stallNs;
+            renderer.render(playback.player, buffer.data(), Buffer, ns);
+            ns += WholeClockBufferNs;
+            if (i > 1000) return std::int64_t{-1};
+        }
+        return ns;
+    };
+    const std::int64_t unstalled = endOfMusicNs(0);
+    ASSERT_GT(unstalled, 0);
+    EXPECT_LE(std::abs(endOfMusicNs(NsPerSecond) - unstalled), WholeClockBufferNs);
 }
 
 // A device paced by sleeps that come late is pinned to the monotonic clock at every buffer: the
