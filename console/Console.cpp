@@ -55,6 +55,7 @@ void Console::shutDown(TerminationKind kind) {
     keyboard.showFunctionKeyLegend(false);
     terminationKind_ = kind;
     music.stop();
+    host.tone.closeDevice();
     screen.setCursorVisible(true);
     display.finish();
     host.terminal.restore();
