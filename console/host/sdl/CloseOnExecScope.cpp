@@ -2,7 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,9 +31,11 @@ std::vector<CloseOnExecScope::Descriptor> CloseOnExecScope::openDescriptors() {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == own) continue;
-        struct stat status {};
-        if (fstat(static_cast<int>(fd), &status) != 0) continue;
-        open.push_back({static_cast<int>(fd), status.st_dev, status.st_ino});
+        const std::string link = std::string(DescriptorDirectory) + '/' + entry->d_name;
+        char file[PATH_MAX];
+        const ssize_t length = readlink(link.c_str(), file, sizeof file);
+        if (length < 0) continue;
+        open.push_back({static_cast<int>(fd), std::string(file, static_cast<std::size_t>(length))});
     }
     closedir(directory);
     std::sort(open.begin(), open.end(),
