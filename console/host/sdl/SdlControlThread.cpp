@@ -84,7 +84,11 @@ bool SdlControlThread::waitForFirstTone() {
 void SdlControlThread::look(std::int64_t& timeoutNs) {
     answerCloseRequests();
     feed_.rearmIdleReport();
-    const bool sounding = feed_.sounding();
+    const ToneState state = feed_.state();
+    const bool sounding = state.sounding;
+    if (!sounding || state.startSerial != heldSerial_) heldClosed_ = false;
+    // A new start looks for a device again.
+    if (!sounding || state.startSerial != fallbackSerial_) fallback_.reset();
     const std::int64_t now = clock_.nowNs();
     const bool open = device_ != nullptr && device_->isOpen();
     if (sounding) {
@@ -98,13 +102,14 @@ void SdlControlThread::look(std::int64_t& timeoutNs) {
             return;
         }
         // No device at all: the ticks come from the monotonic clock.
-        if (!fallback_) fallback_.emplace(feed_);
+        if (!fallback_) {
+            fallback_.emplace(feed_);
+            fallbackSerial_ = state.startSerial;
+        }
         fallback_->tick(now);
         timeoutNs = FallbackTicker::PeriodNs;
         return;
     }
-    heldClosed_ = false;
-    fallback_.reset();
     if (!open) return;
     if (!device_->paused()) {
         device_->setPaused(true);
@@ -124,7 +129,9 @@ void SdlControlThread::answerCloseRequests() {
     if (requests == closesHandled_) return;
     fallback_.reset();
     if (device_ != nullptr) device_->shutDown();
-    heldClosed_ = true;
+    const ToneState state = feed_.state();
+    heldClosed_ = state.sounding;
+    heldSerial_ = state.startSerial;
     idleSinceNs_ = -1;
     closesHandled_ = requests;
     closesDone_.set(requests);

@@ -52,9 +52,12 @@ class SdlControlThread {
 
     // The thread's own.
     std::unique_ptr<SdlAudioDevice> device_;  // once the first tone has sounded, if SDL loads
-    std::optional<FallbackTicker> fallback_;
+    std::optional<FallbackTicker> fallback_;  // for the start of the source it was made for
+    std::uint8_t fallbackSerial_ = 0;
     std::uint32_t closesHandled_ = 0;
-    bool heldClosed_ = false;  // closed on request while the source sounded
+    // Closed on request while the source sounded: held closed until the source starts anew.
+    bool heldClosed_ = false;
+    std::uint8_t heldSerial_ = 0;
     std::int64_t idleSinceNs_ = -1;
     std::thread thread_;
 };

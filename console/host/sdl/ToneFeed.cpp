@@ -32,10 +32,10 @@ void ToneFeed::render(ToneRenderer& renderer, float* out, std::size_t count,
     users_.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-bool ToneFeed::sounding() noexcept {
+ToneState ToneFeed::state() noexcept {
     users_.fetch_add(1, std::memory_order_seq_cst);
     ToneSource* current = source_.load(std::memory_order_seq_cst);
-    const bool result = current != nullptr && current->toneState().sounding;
+    const ToneState result = current != nullptr ? current->toneState() : ToneState{};
     users_.fetch_sub(1, std::memory_order_seq_cst);
     return result;
 }

@@ -20,8 +20,9 @@ class ToneFeed {
     // sample handed over at `nowNs`. Ticks delivered count as a change; a source found silent
     // wakes the control thread, once until rearmIdleReport.
     void render(ToneRenderer& renderer, float* out, std::size_t count, std::int64_t nowNs) noexcept;
-    // Whether a source is connected and sounds.
-    bool sounding() noexcept;
+    // The connected source's state; silent without one.
+    ToneState state() noexcept;
+    bool sounding() noexcept { return state().sounding; }
     // The source started or stopped outside its tick: a change, and the control thread woken.
     // Async-signal-safe.
     void toneChanged() noexcept;
