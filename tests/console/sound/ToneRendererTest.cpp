@@ -183,12 +183,12 @@ struct StartUp {
     std::int64_t delayNs;
 };
 
-class StartUpTest : public testing::TestWithParam<StartUp> {};
+class ToneRendererStartUpTest : public testing::TestWithParam<StartUp> {};
 
 // However long the device takes to hand over its first buffer after the program starts the music,
 // longer than the first note included, every entry, the first one too, sounds for exactly its
 // ticks from that buffer's first sample on: nothing is made up and nothing is lost.
-TEST_P(StartUpTest, EveryEntryKeepsItsLengthFromTheFirstSample) {
+TEST_P(ToneRendererStartUpTest, EveryEntryKeepsItsLengthFromTheFirstSample) {
     const StartUp& c = GetParam();
     Playback playback(ShortNotes);
     ASSERT_LT(nsOf(sampleOfTick(playback.ticks[0])), 50'000'000);
@@ -202,7 +202,7 @@ TEST_P(StartUpTest, EveryEntryKeepsItsLengthFromTheFirstSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Delays, StartUpTest,
+    Delays, ToneRendererStartUpTest,
     testing::Values(StartUp{"DeviceAtOnce", ToneRenderer::Pace::Device, 480, 0},
                     StartUp{"DeviceAfter5ms", ToneRenderer::Pace::Device, 480, 5'000'000},
                     StartUp{"DeviceAfter200ms", ToneRenderer::Pace::Device, 480, 200'000'000},
