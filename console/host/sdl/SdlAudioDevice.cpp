@@ -108,8 +108,8 @@ void SdlAudioDevice::shutDown() {
     close();
     if (subsystemUp_) sdl_.quitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
-    // Nothing else of SDL is in use: this frees its hints and device lists too.
-    if (used_) sdl_.quit();
+    // With nothing else of SDL in use, this frees its hints and device lists too.
+    if (used_ && sdl_.wasInit(SDL_INIT_EVERYTHING) == 0) sdl_.quit();
     used_ = false;
 }
 

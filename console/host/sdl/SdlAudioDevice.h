@@ -33,8 +33,8 @@ class SdlAudioDevice {
     bool paused() const { return paused_; }
     // Closes the device, once its callback has returned; the subsystem stays up for the next open.
     void close();
-    // Closes the device and takes the audio subsystem and SDL down, which closes every descriptor
-    // SDL holds; the next open brings them up again.
+    // Closes the device and takes the audio subsystem down (and SDL, when nothing else of it is
+    // up), which closes every descriptor they hold; the next open brings them up again.
     void shutDown();
     // The driver of the device opened last, or "" before one opened.
     const std::string& driver() const { return driver_; }
