@@ -35,6 +35,7 @@ struct Piece {
     std::size_t end = 0;
     double hz = 0.0;
     bool bySilence = true;  // both edges are silences, so exact to the sample
+    std::size_t run = 0;    // the run of sound between silences it belongs to
 };
 
 // A piece expected from the strings: tones of one frequency with nothing between them sound as
@@ -42,19 +43,21 @@ struct Piece {
 struct Expected {
     std::uint16_t frequency = 0;
     std::uint32_t ticks = 0;
+    std::size_t run = 0;
 };
 
 class ExpectedPieces final : public ToneSink {
   public:
     void queueTone(std::uint16_t frequency, std::uint16_t duration) override {
         if (frequency == 0) {
-            joinable_ = false;
+            pause();
             return;
         }
-        if (joinable_ && !all.empty() && all.back().frequency == frequency) {
+        if (joinable_ && all.back().frequency == frequency) {
             all.back().ticks += duration;
         } else {
-            all.push_back({frequency, duration});
+            if (!joinable_) ++runs;
+            all.push_back({frequency, duration, runs - 1});
         }
         joinable_ = true;
     }
@@ -62,6 +65,7 @@ class ExpectedPieces final : public ToneSink {
     void pause() { joinable_ = false; }
 
     std::vector<Expected> all;
+    std::size_t runs = 0;
 
   private:
     bool joinable_ = false;
@@ -111,7 +115,7 @@ double steadyHalfPeriod(const std::vector<double>& edges, std::size_t from, std:
 // Splits one run of sound where the wave's half period changes for good. The wave keeps its phase
 // across a change at sample c: from the edge before c to the edge after it, the phase moves half a
 // period, (c - before) / p1 + (after - c) / p2 = 1/2, which places c to a fraction of a sample.
-void splitByPitch(const std::vector<float>& s, std::size_t start, std::size_t end,
+void splitByPitch(const std::vector<float>& s, std::size_t start, std::size_t end, std::size_t run,
                   std::vector<Piece>& pieces) {
     constexpr std::size_t Steady = 4;
     const std::vector<double> edges = edgesOf(s, start, end);
@@ -129,7 +133,8 @@ void splitByPitch(const std::vector<float>& s, std::size_t start, std::size_t en
         const double change =
             edges[j] + (0.5 - (edges[j + 1] - edges[j]) / p2) / (1.0 / p1 - 1.0 / p2);
         pieces.push_back({static_cast<std::size_t>(std::lround(pieceStart)),
-                          static_cast<std::size_t>(std::lround(change)), SampleRate / p1, false});
+                          static_cast<std::size_t>(std::lround(change)), SampleRate / p1, false,
+                          run});
         pieceStart = change;
         half = after;
         j += Steady;
@@ -137,13 +142,14 @@ void splitByPitch(const std::vector<float>& s, std::size_t start, std::size_t en
     if (half == 0.0 && edges.size() > 2)
         half = (edges.back() - edges.front()) / static_cast<double>(edges.size() - 1);
     pieces.push_back({static_cast<std::size_t>(std::lround(pieceStart)), end,
-                      half == 0.0 ? 0.0 : SampleRate / (2.0 * half), false});
+                      half == 0.0 ? 0.0 : SampleRate / (2.0 * half), false, run});
     if (pieces.size() == first + 1) pieces.back().bySilence = true;
 }
 
 std::vector<Piece> findPieces(const std::vector<float>& s) {
     std::vector<Piece> pieces;
     std::size_t i = 0;
+    std::size_t runs = 0;
     while (i < s.size()) {
         while (i < s.size() && s[i] == 0.0f) ++i;
         if (i == s.size()) break;
@@ -158,7 +164,7 @@ std::vector<Piece> findPieces(const std::vector<float>& s) {
                 break;
             }
         }
-        splitByPitch(s, start, lastSound + 1, pieces);
+        splitByPitch(s, start, lastSound + 1, runs++, pieces);
     }
     return pieces;
 }
@@ -208,5 +214,34 @@ int main(int argc, char** argv) {
     }
     std::printf("worst error: %.3f ms between silences, %.3f ms at a change of pitch\n", worstExact,
                 worstPitch);
+
+    // Each run of sound between silences as a whole: exact to the sample, however it is cut.
+    std::printf("\n%4s %7s %11s %10s %10s %9s\n", "run", "pieces", "start ms", "length ms",
+                "expect ms", "error ms");
+    double worstRun = 0.0;
+    for (std::size_t r = 0; !pieces.empty() && r <= pieces.back().run; ++r) {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        std::size_t count = 0;
+        for (const Piece& p : pieces) {
+            if (p.run != r) continue;
+            if (count++ == 0) start = p.start;
+            end = p.end;
+        }
+        std::uint64_t ticks = 0;
+        for (const Expected& e : expected.all)
+            if (e.run == r) ticks += e.ticks;
+        const double lengthMs = ms(static_cast<double>(end - start));
+        std::printf("%4zu %7zu %11.3f %10.3f", r + 1, count, ms(static_cast<double>(start)),
+                    lengthMs);
+        if (r < expected.runs) {
+            const double expectMs = static_cast<double>(ticks) * MsPerFastTick;
+            std::printf(" %10.3f %+9.3f\n", expectMs, lengthMs - expectMs);
+            worstRun = std::max(worstRun, std::fabs(lengthMs - expectMs));
+        } else {
+            std::printf(" %10s %9s\n", "-", "-");
+        }
+    }
+    std::printf("worst error of a run: %.3f ms\n", worstRun);
     return pieces.size() == expected.all.size() || expected.all.empty() ? 0 : 1;
 }

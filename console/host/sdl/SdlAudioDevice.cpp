@@ -11,8 +11,10 @@
 namespace {
 constexpr int SampleRate = 48'000;
 // One buffer is a whole number of milliseconds, so that drivers paced by millisecond sleeps keep
-// their nominal pace as closely as they can.
-constexpr int BufferSamples = 480;
+// their nominal pace as closely as they can, and long enough that a sound server holding about one
+// buffer (PulseAudio, as SDL asks it) rides out a late wake of SDL's audio thread: with buffers of
+// half this length it ran dry, and cut gaps into notes, on a moderately loaded machine.
+constexpr int BufferSamples = 960;
 constexpr const char* DummyDriver = "dummy";
 constexpr const char* DiskDriver = "disk";
 constexpr const char* AppName = "elephant";
