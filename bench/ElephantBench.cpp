@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,11 +68,11 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 // What the kernel counts for every thread of the process.
 struct ProcessCounters {
-    double cpuSecondsFromTicks = 0;  // utime + stime of /proc/<pid>/stat
-    double cpuSecondsExact = 0;      // run time of /proc/<pid>/task/*/schedstat
+    double cpuSecondsFromTicks = 0;                 // utime + stime of /proc/<pid>/stat
+    double cpuSecondsExact = 0;                     // run time of /proc/<pid>/task/*/schedstat
     std::map<std::string, long> voluntarySwitches;  // of /proc/<pid>/task/*/status, by thread
-    long residentPeakKb = 0;         // VmHWM of /proc/<pid>/status
-    long threads = 0;                // Threads of /proc/<pid>/status
+    long residentPeakKb = 0;                        // VmHWM of /proc/<pid>/status
+    long threads = 0;                               // Threads of /proc/<pid>/status
 };
 
 // The switches of the threads that lived through the whole span; a thread that ended within it

@@ -19,6 +19,7 @@ const SdlLibrary* open() {
     const bool complete = find(handle, "SDL_InitSubSystem", library.initSubSystem) &&
                           find(handle, "SDL_QuitSubSystem", library.quitSubSystem) &&
                           find(handle, "SDL_Quit", library.quit) &&
+                          find(handle, "SDL_WasInit", library.wasInit) &&
                           find(handle, "SDL_SetHint", library.setHint) &&
                           find(handle, "SDL_SetHintWithPriority", library.setHintWithPriority) &&
                           find(handle, "SDL_LogSetOutputFunction", library.logSetOutputFunction) &&
