@@ -19,6 +19,7 @@ public:
     void restore() override { terminal_.restore(); }
     void write(std::string_view bytes) override { terminal_.write(bytes); }
     TerminalSize size() override { return terminal_.size(); }
+    TerminalCharset charset() const override { return terminal_.charset(); }
     bool takeRedrawRequest() override { return terminal_.takeRedrawRequest(); }
     std::string readInput(std::int64_t deadlineNs) override {
         std::string bytes = terminal_.readInput(deadlineNs);

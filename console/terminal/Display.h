@@ -10,7 +10,7 @@ class TextScreen;
 class Presenter;
 
 class Display final : public Presentation {
-public:
+  public:
     Display(const TextScreen& screen, Terminal& terminal);
     ~Display() override;
 
@@ -19,7 +19,7 @@ public:
     // cursor below the last row that holds text.
     void finish();
 
-private:
+  private:
     const TextScreen& screen_;
     Terminal& terminal_;
     std::unique_ptr<Presenter> presenter_;
