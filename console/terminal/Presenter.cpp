@@ -261,24 +261,27 @@ std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
     const int columns = std::min(Columns, size.columns);
     std::vector<Run> runs;
     for (int row = 1; row <= rows; ++row) {
-        bool open = false;  // the last run ends on this row and the next cell may join it
-        int gap = 0;        // unchanged blank cells since the run's last changed cell
+        int lastChanged = 0;  // the column of the row's last changed cell so far
+        bool lastAmbiguous = false;
+        bool gapBlank = true;  // every cell since lastChanged is blank
         for (int column = 1; column <= columns; ++column) {
             const Cell& cell = grid.at(row, column);
-            if (!looksSame(shown_.at(row, column), cell)) {
-                if (open) {
-                    runs.back().length += gap + 1;
-                } else {
-                    runs.push_back(Run{row, column, 1});
-                }
-                open = !ambiguous(cell.code);
-                gap = 0;
-            } else if (open && gap < BlankGapLimit && isBlank(cell.code) && !ambiguous(cell.code)) {
-                ++gap;
-            } else {
-                open = false;
-                gap = 0;
+            if (looksSame(shown_.at(row, column), cell)) {
+                gapBlank = gapBlank && isBlank(cell.code);
+                continue;
             }
+            const int gap = column - lastChanged - 1;
+            if (lastChanged == 0 || !gapBlank || gap > BlankGapLimit) {
+                runs.push_back(Run{row, column, 1});
+            } else if (lastAmbiguous) {
+                // The cell after a glyph of ambiguous width starts a run of its own.
+                runs.push_back(Run{row, lastChanged + 1, gap + 1});
+            } else {
+                runs.back().length = column - runs.back().column + 1;
+            }
+            lastChanged = column;
+            lastAmbiguous = ambiguous(cell.code);
+            gapBlank = true;
         }
     }
     return runs;

@@ -84,6 +84,9 @@ struct ForcedCase {
     bool utf8;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
+
 class ForcedCharsetTest : public ::testing::TestWithParam<ForcedCase> {};
 
 // ELEPHANT_UTF8=1 gives UTF-8 under a C locale (a UTF-8 terminal reached without LANG), and

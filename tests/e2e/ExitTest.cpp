@@ -72,6 +72,9 @@ struct ColourEnding {
     bool ownColoursEverywhere;  // else every cell keeps the game's grey on black
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const ColourEnding& c, std::ostream* os) { *os << c.name; }
+
 class ExitColoursTest : public ::testing::TestWithParam<ColourEnding> {};
 
 // At the end the blank screen that F10 leaves is erased in the terminal's own colours, so a

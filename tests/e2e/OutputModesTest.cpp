@@ -15,6 +15,9 @@ struct ModesCase {
     tcflag_t local;   // c_lflag bits set before the start
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const ModesCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputModesTest : public ::testing::TestWithParam<ModesCase> {};
 
 // Output processing found on the terminal (upper-casing above all) alters none of the game's bytes

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal/Display.h"
 #include "console/TextScreen.h"
+#include "console/terminal/Display.h"
 #include "tests/support/FakeTerminal.h"
 
 namespace {

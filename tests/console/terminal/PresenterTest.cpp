@@ -150,6 +150,12 @@ TEST_F(PresenterTest, SendsOnlyChangedCells) {
     show(grid);
     model.expectShows(grid);
     EXPECT_EQ(model.glyphsWritten, 3);
+
+    // Codes that look alike on the terminal are no change to it.
+    for (Cell& cell : grid.cells) {
+        if (cell.code == 0x20) cell.code = 0x00;
+    }
+    EXPECT_EQ(show(grid), "");
 }
 
 // Changed cells next to each other are written in one run, with one move before it.
@@ -334,44 +340,50 @@ TEST(PresenterRuns, AmbiguousGlyphsInEveryPosition) {
 }
 
 // Frames of random changes, in clusters over neighbouring rows and columns and in several colours,
-// keep both terminals showing the grid while sending only the cells that changed, whether the
-// frame is small enough for every order of its runs to be weighed or not.
+// keep both terminals (UTF-8 and ASCII alike) showing the grid while sending only the cells that
+// changed and the blanks among them, whether the frame is small enough for every order of its runs
+// to be weighed or not.
 TEST(PresenterRuns, RandomFramesShowTheGrid) {
-    constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
-                                      0xCB, 0xDB, 0x01, 0x03, 0xFF};
-    constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
-    constexpr int Frames = 400;
-    constexpr unsigned Seed = 20240611;
-    std::mt19937 random(Seed);
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    Presenter presenter;
-    TerminalModel narrow(Exact);
-    TerminalModel wide(Exact, true);
-    ScreenGrid grid = blankGrid();
-    ScreenGrid previous = grid;
-    for (int frame = 0; frame < Frames; ++frame) {
-        const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
-        for (int cluster = 0; cluster < clusters; ++cluster) {
-            const int row = 1 + below(Rows);
-            const int column = 1 + below(Columns);
-            const int cells = 1 + below(6);
-            for (int k = 0; k < cells; ++k) {
-                const int r = std::clamp(row + below(3) - 1, 1, Rows);
-                const int c = std::clamp(column + below(4) - 1, 1, Columns);
-                grid.at(r, c) =
-                    Cell{Codes[below(std::size(Codes))], Attributes[below(std::size(Attributes))]};
+    for (const TerminalCharset charset :
+         {TerminalCharset::Utf8, TerminalCharset::AsciiWithLineDrawing}) {
+        SCOPED_TRACE(charset == TerminalCharset::Utf8 ? "UTF-8" : "ASCII");
+        constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
+                                          0xCB, 0xDB, 0x01, 0x03, 0xFF};
+        constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
+        constexpr int Frames = 400;
+        constexpr unsigned Seed = 20240611;
+        std::mt19937 random(Seed);
+        auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        Presenter presenter(charset);
+        TerminalModel narrow(Exact, false, charset);
+        TerminalModel wide(Exact, true, charset);
+        ScreenGrid grid = blankGrid();
+        ScreenGrid previous = grid;
+        for (int frame = 0; frame < Frames; ++frame) {
+            const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
+            for (int cluster = 0; cluster < clusters; ++cluster) {
+                const int row = 1 + below(Rows);
+                const int column = 1 + below(Columns);
+                const int cells = 1 + below(6);
+                for (int k = 0; k < cells; ++k) {
+                    const int r = std::clamp(row + below(3) - 1, 1, Rows);
+                    const int c = std::clamp(column + below(4) - 1, 1, Columns);
+                    grid.at(r, c) = Cell{Codes[below(std::size(Codes))],
+                                         Attributes[below(std::size(Attributes))]};
+                }
             }
+            const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+            narrow.feed(bytes);
+            wide.feed(bytes);
+            SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
+            ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+            ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
+            EXPECT_TRUE(
+                wroteChangesAndGapsOnly(narrow, frame == 0 ? erasedGrid() : previous, grid));
+            narrow.expectShows(grid);
+            wide.expectShows(grid);
+            previous = grid;
         }
-        const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
-        narrow.feed(bytes);
-        wide.feed(bytes);
-        SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
-        ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
-        ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
-        EXPECT_TRUE(wroteChangesAndGapsOnly(narrow, frame == 0 ? erasedGrid() : previous, grid));
-        narrow.expectShows(grid);
-        wide.expectShows(grid);
-        previous = grid;
     }
 }
 
@@ -574,5 +586,173 @@ TEST(PresenterFinish, DrawsPendingChangesAndFitsSmallTerminal) {
     smallModel.expectShows(grid);
     EXPECT_EQ(smallModel.rowText(2).substr(0, 10), "last words");
     EXPECT_EQ(smallModel.row, 3);
+}
+
+// A frame that leaves the grid blank is the terminal's erase alone, however much the terminal
+// showed: no cell is written one by one.
+TEST_F(PresenterTest, ClearedGridIsOneErase) {
+    show(allCodes());
+    const ScreenGrid blank = blankGrid();
+    const std::string bytes = show(blank);
+    EXPECT_EQ(model.erases, 1);
+    EXPECT_EQ(model.glyphsWritten, 0);
+    EXPECT_EQ(bytes, "\x1b[2J") << visible(bytes);
+    model.expectShows(blank);
+}
+
+// A frame with more cells to clear than to draw erases the terminal and draws what is not blank,
+// in fewer bytes than the changed cells alone would take; a frame of a few changes on a full
+// screen never erases it.
+TEST_F(PresenterTest, EraseWhereItIsCheaper) {
+    ScreenGrid title = blankGrid();
+    for (int row = 2; row <= 20; ++row) put(title, row, 5, "Title line of the screen shown first");
+    show(title);
+    ScreenGrid playfield = blankGrid();
+    put(playfield, 10, 30, "\xC9\xCB\xCB\xBB");
+    put(playfield, 12, 40, "\xEB");
+    put(playfield, 22, 1, "Status line");
+    int changed = 0;
+    for (std::size_t i = 0; i < title.cells.size(); ++i) {
+        if (model.glyphOf(title.cells[i].code) != model.glyphOf(playfield.cells[i].code)) {
+            ++changed;
+        }
+    }
+    const std::string bytes = show(playfield);
+    EXPECT_EQ(model.erases, 1);
+    EXPECT_LT(bytes.size(), static_cast<std::size_t>(changed)) << visible(bytes);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(model, erasedGrid(), playfield));
+    model.expectShows(playfield);
+
+    put(playfield, 12, 40, " \xEB");
+    put(playfield, 2, 5, "x");
+    show(playfield);
+    EXPECT_EQ(model.erases, 0);
+    model.expectShows(playfield);
+}
+
+struct GapCase {
+    const char* name;
+    const char* before;  // a row's cells from column 10 as the terminal shows them
+    const char* after;   // and as the next frame has them
+    int written;         // the cells the frame writes
+    int moves;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterGapTest : public PresenterTest, public ::testing::WithParamInterface<GapCase> {};
+
+// Between two changed cells of a row, unchanged blanks are written with them (so no pixel an old
+// glyph left in them survives), up to four of them, after a glyph of ambiguous width too; a longer
+// gap, or one holding anything but blanks, is moved over.
+TEST_P(PresenterGapTest, BlanksBetweenChangesAreWritten) {
+    const GapCase& c = GetParam();
+    ScreenGrid grid = blankGrid();
+    put(grid, 8, 10, c.before);
+    show(grid);
+    put(grid, 8, 10, c.after);
+    const std::string bytes = show(grid);
+    EXPECT_EQ(model.glyphsWritten, c.written) << visible(bytes);
+    EXPECT_EQ(model.moves, c.moves) << visible(bytes);
+    model.expectShows(grid);
+    wide.expectShows(grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterGapTest,
+                         ::testing::Values(GapCase{"OneBlank", "\xDB \xDB", "  x", 3, 1},
+                                           GapCase{"FourBlanks", "\xDB    \xDB", "     x", 6, 1},
+                                           GapCase{"FiveBlanks", "\xDB     \xDB", "      x", 2, 2},
+                                           GapCase{"UnchangedLetter", "\xDBq\xDB", " qx", 2, 2},
+                                           GapCase{"AfterAmbiguousGlyph", "a  b", "\xEB  c", 4, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal of 24 rows shows rows 1 to 24 while row 25 shows nothing; text on row 25 brings the
+// notice, naming the 25 rows it needs, and a blank row 25 the grid again.
+TEST(PresenterHeight, TwentyFourRowsWhileTheLegendRowIsBlank) {
+    const TerminalSize short24{24, 80};
+    Presenter presenter;
+    TerminalModel model(short24);
+    ScreenGrid grid = blankGrid();
+    put(grid, 1, 1, "top row");
+    put(grid, 24, 1, "row twenty-four");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    model.expectShows(grid);
+
+    put(grid, 25, 1, "legend");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_NE(model.rowText(1).find("at least 80 x 25"), std::string::npos) << model.rowText(1);
+    EXPECT_EQ(model.rowText(24), std::string(80, ' '));
+
+    put(grid, 25, 1, "      ");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    model.expectShows(grid);
+
+    const TerminalSize short23{23, 80};
+    TerminalModel shorter(short23);
+    shorter.feed(presenter.frame(grid, Cursor{}, short23).bytes);
+    EXPECT_NE(shorter.rowText(1).find("at least 80 x 24"), std::string::npos) << shorter.rowText(1);
+}
+
+class PresenterAsciiTest : public ::testing::Test {
+  protected:
+    std::string show(const ScreenGrid& grid) {
+        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        model.feed(bytes);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front() << ": " << visible(bytes);
+        return bytes;
+    }
+
+    Presenter presenter{TerminalCharset::AsciiWithLineDrawing};
+    TerminalModel model{Exact, false, TerminalCharset::AsciiWithLineDrawing};
+};
+
+// On an ASCII terminal every one of the 256 codes shows as its stand-in in its own cell, with no
+// byte outside 7-bit ASCII, and codes with the same stand-in are no change to the terminal.
+TEST_F(PresenterAsciiTest, EveryCodeInOneColumn) {
+    ScreenGrid grid = allCodes();
+    const std::string bytes = show(grid);
+    model.expectShows(grid);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }));
+    for (Cell& cell : grid.cells) {
+        if (cell.code == 0xC9) cell.code = 0xDA;  // ╔ and ┌ are both the corner of the line set
+    }
+    EXPECT_EQ(show(grid), "");
+}
+
+// The line-drawing set is chosen before a box line and ASCII again only before a character the
+// two sets draw differently; the finish leaves the terminal on ASCII.
+TEST_F(PresenterAsciiTest, SwitchesSetsOnlyWhereTheyDiffer) {
+    ScreenGrid grid = blankGrid();
+    put(grid, 3, 1,
+        "\xC9\xCD"
+        "A1 \xCD\xBB"
+        "ab\xCD"
+        "9");
+    show(grid);
+    model.expectShows(grid);
+    EXPECT_EQ(model.setSwitches, 3);
+    model.feed(presenter.finish(grid, Cursor{}, Exact));
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    EXPECT_FALSE(model.lineDrawing);
+}
+
+// A redraw does not trust the set another program left chosen: the letters after it come out as
+// letters.
+TEST_F(PresenterAsciiTest, RedrawChoosesTheSetAgain) {
+    ScreenGrid grid = blankGrid();
+    put(grid, 3, 1,
+        "\xC9\xCD\xBB"
+        "a");
+    show(grid);
+    ASSERT_FALSE(model.lineDrawing);
+    model.feed("\x1b(0");
+    presenter.requestRedraw();
+    put(grid, 4, 1, "herd");
+    show(grid);
+    model.expectShows(grid);
 }
 }  // namespace
