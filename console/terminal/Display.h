@@ -1,6 +1,7 @@
 #pragma once
 // Shows the screen's grid on the terminal: sends only the cells that changed since the last
-// presentation, in one write, and the whole grid after a resize or a return from suspension.
+// presentation, in one write, in the character set the terminal takes, and the whole grid after a
+// resize or a return from suspension.
 #include <memory>
 
 #include "console/Presentation.h"

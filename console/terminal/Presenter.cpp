@@ -227,7 +227,7 @@ void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize 
             return;
         }
     }
-    *this = std::move(erased);
+    *this = erased;
     out += afresh;
 }
 

@@ -108,12 +108,14 @@ pid_t XServer::spawn(const std::vector<std::string>& argv,
         if (!replaced) envStrings.emplace_back(text);
     }
     if (!display_.empty()) envStrings.push_back("DISPLAY=" + display_);
-    for (const auto& [name, value] : environment) envStrings.push_back(name + "=" + value);
+    for (const auto& [name, value] : environment) envStrings.push_back(name + '=' += value);
     std::vector<std::string> args = argv;
     std::vector<char*> argp;
+    argp.reserve(args.size() + 1);
     for (auto& text : args) argp.push_back(text.data());
     argp.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(envStrings.size() + 1);
     for (auto& text : envStrings) envp.push_back(text.data());
     envp.push_back(nullptr);
 

@@ -78,6 +78,7 @@ TEST_F(HostTerminalTest, ProgramModeAndExactRestore) {
     const std::string restored = output();
     EXPECT_NE(restored.find("\x1b[?7h"), std::string::npos);
     EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(restored.find("\x1b(B"), std::string::npos);
     terminal.restore();
     HostTerminal::restoreFromSignal();
     EXPECT_EQ(output(), "");
