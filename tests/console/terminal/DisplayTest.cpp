@@ -52,6 +52,7 @@ TEST_F(DisplayTest, FinishWritesOnce) {
     EXPECT_EQ(terminal.writeCount(), 2);
     EXPECT_NE(terminal.written().find("bye"), std::string::npos);
 }
+
 // The display draws in the character set its terminal takes: on an ASCII terminal a box line goes
 // through the line-drawing set and no byte leaves 7-bit ASCII.
 TEST(DisplayCharset, FollowsTheTerminal) {
