@@ -3,7 +3,7 @@
 # every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream
+scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core
 scripts/check-layers.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELEPHANT_SANITIZE=ON
 cmake --build build/test -j"$(nproc)"

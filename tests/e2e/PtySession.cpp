@@ -365,6 +365,12 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) failSystem("openpty");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     slaveName_ = ::ptsname(master_);
+    if (options.modes) {
+        termios modes{};
+        if (::tcgetattr(slave, &modes) != 0) failSystem("tcgetattr");
+        options.modes(modes);
+        if (::tcsetattr(slave, TCSANOW, &modes) != 0) failSystem("tcsetattr");
+    }
     if (::tcgetattr(slave, &modesBefore_) != 0) failSystem("tcgetattr");
     ::close(slave);
 
@@ -633,4 +639,11 @@ bool PtySession::greyOnBlack(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return isGrey(cell.fg) && isBlack(cell.bg) && !cell.attrs.reverse && !cell.attrs.bold;
+}
+
+bool PtySession::ownColours(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+           !cell.attrs.reverse;
 }

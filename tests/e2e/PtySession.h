@@ -49,6 +49,8 @@ struct PtyOptions {
     std::vector<std::pair<std::string, std::string>> environment;  // set over the test's own
     int rows = 25;
     int columns = 80;
+    // Changes made to the terminal's modes before the program starts (none when empty).
+    std::function<void(termios&)> modes;
 };
 
 // 1-based, as the game counts.
@@ -94,6 +96,8 @@ class PtySession {
     std::string dump() const;
     // True when the cell is light grey on black, both set explicitly rather than left to defaults.
     bool greyOnBlack(int row, int column) const;
+    // True when the cell is in the terminal's own colours, foreground and background.
+    bool ownColours(int row, int column) const;
     CursorState cursor() const { return cursor_; }
     bool usedAlternateScreen() const { return alternateScreen_; }
     int bells() const { return bells_; }
