@@ -47,6 +47,8 @@ struct PtyOptions {
     std::vector<std::string> arguments;                            // after the program's name
     std::filesystem::path workingDirectory;                        // empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment;  // set over the test's own
+    // Keys already waiting in the terminal's input when the program starts, as if typed ahead.
+    std::string typedAhead;
     int rows = 25;
     int columns = 80;
 };
