@@ -1,6 +1,7 @@
 #include "console/host/HostConsole.h"
 
 #include "console/Console.h"
+#include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostSignals.h"
@@ -44,11 +45,12 @@ void putBackSignals() { HostSignals::uninstall(); }
 }  // namespace
 
 Console& HostConsole::start() {
+    static HostProcess process;
+    HostCommandLine::answer(process);
     static HostMonotonicClock monotonic;
     static HostTerminal hostTerminal(monotonic);
     static EndWatchingTerminal terminal(hostTerminal);
     static SdlToneOutput tone(monotonic);
-    static HostProcess process;
     static Console console(Console::Backends{terminal, tone, monotonic, process});
     hostConsole = &console;
     HostSignals::install({&console.breakMark, &silence, &wake, &restoreTerminal});

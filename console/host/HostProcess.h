@@ -3,6 +3,7 @@
 // another in the same process (execve), and this program's own command-line arguments, read once
 // from the system at construction since the program's entry passes none on.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ProcessHost.h"
@@ -18,6 +19,8 @@ class HostProcess final : public ProcessHost {
     // failed.
     void replaceWith(const std::string& path, const std::vector<std::string>& environment) override;
     const std::vector<std::string>& arguments() const override { return arguments_; }
+    // From now on the arguments are these: the command line less the game's own options.
+    void keepArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
   private:
     std::vector<std::string> arguments_;
