@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,10 +92,29 @@ TEST(CommandLineTest, UsageFitsEightyColumns) {
     }
 }
 
+// True when the text is three numbers joined by dots, as a version is written.
+bool isThreeNumbers(const std::string& text) {
+    int numbers = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('.', at), text.size());
+        if (end == at) return false;
+        for (std::size_t digit = at; digit < end; ++digit) {
+            if (text[digit] < '0' || text[digit] > '9') return false;
+        }
+        ++numbers;
+        at = end + 1;
+    }
+    return numbers == 3;
+}
+
 // The version line is the program's name and the build's version, three numbers.
 TEST(CommandLineTest, VersionIsTheNameAndTheBuildsVersion) {
     const std::string text = CommandLine::versionText();
     EXPECT_EQ(text, std::string("elephant ") + ELEPHANT_VERSION + "\n");
-    EXPECT_TRUE(std::regex_match(text, std::regex("elephant [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << text;
+    EXPECT_TRUE(isThreeNumbers(ELEPHANT_VERSION)) << ELEPHANT_VERSION;
+    EXPECT_FALSE(isThreeNumbers("1.0"));
+    EXPECT_FALSE(isThreeNumbers("1..0"));
+    EXPECT_FALSE(isThreeNumbers("1.0.x"));
 }
 }  // namespace

@@ -64,7 +64,8 @@ class PtySession {
   public:
     using Clock = std::chrono::steady_clock;
     // Generous, so that a slow machine under the sanitizers still passes; never a measure of speed.
-    static constexpr std::chrono::milliseconds DefaultTimeout{10000};
+    // On a loaded machine the sanitizers' leak scan at a program's exit alone has taken 10 s.
+    static constexpr std::chrono::milliseconds DefaultTimeout{30000};
     // What cellAt gives for a cell whose character has no code page 437 glyph.
     static constexpr std::uint8_t ForeignGlyph = 0x00;
 
