@@ -5,8 +5,9 @@
 // free elephant, the CPU while the herder chases elephants, and the peak resident memory. Not a
 // test: run it by hand on a quiet machine, from a build without sanitizers.
 //
-//   elephant_bench [--keys] [presses]   (default 300 arrow presses each for the game and for
-//                                        worm; --keys: only that figure)
+//   elephant_bench [--keys] [--after-music] [presses]
+//     presses: arrow presses each for the game and for worm (default 300); --keys: only that
+//     figure; --after-music: that figure taken once the title's tunes have ended
 #include <dirent.h>
 #include <unistd.h>
 
@@ -212,14 +213,66 @@ void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {
              format("median %.2f ms, max %.2f ms", median, quantile(times, 1.0)),
              format("<= %.0f ms", TargetStartMs), verdict(median <= TargetStartMs));
 }
+// The time the kernel has counted for all threads of a process: on a CPU, and ready to run but
+// waiting for one (/proc/<pid>/task/*/schedstat).
+struct SchedTimes {
+    std::int64_t runNs = 0;
+    std::int64_t waitNs = 0;
+};
+
+SchedTimes schedTimes(pid_t pid) {
+    SchedTimes times;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* tasks = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream schedstat(base + "/" + entry->d_name + "/schedstat");
+            std::int64_t run = 0;
+            std::int64_t wait = 0;
+            schedstat >> run >> wait;
+            times.runNs += run;
+            times.waitNs += wait;
+        }
+        ::closedir(tasks);
+    }
+    return times;
+}
+
+// One answer to a key: its time, and what the program's threads spent of it on a CPU and waiting
+// for one; the rest it slept, or the kernel had not yet woken it.
+struct Answer {
+    double ms = 0;
+    double runMs = 0;
+    double waitMs = 0;
+};
+
 // One press through the terminal: the key written once the screen has settled after the press
 // before, and the time until the first byte of output answers it.
-double timedPress(PtySession& session, std::string_view key) {
+Answer timedPress(PtySession& session, std::string_view key) {
     drain(session);
+    const SchedTimes before = schedTimes(session.pid());
     const auto sent = Clock::now();
     session.write(key);
+    std::fprintf(
+        stderr, "S %d %lld\n", session.pid(),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count()));
     if (!session.waitReadable(Timeout)) fail("no answer to a key", session);
-    return msBetween(sent, Clock::now());
+    const auto answered = Clock::now();
+    const SchedTimes after = schedTimes(session.pid());
+    constexpr double NsPerMs = 1e6;
+    std::fprintf(stderr, "A %d %lld\n", session.pid(),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                            answered.time_since_epoch())
+                                            .count()));
+    return {msBetween(sent, answered), static_cast<double>(after.runNs - before.runNs) / NsPerMs,
+            static_cast<double>(after.waitNs - before.waitNs) / NsPerMs};
+}
+
+std::vector<double> times(const std::vector<Answer>& answers) {
+    std::vector<double> ms;
+    for (const Answer& answer : answers) ms.push_back(answer.ms);
+    return ms;
 }
 
 // The game's presses: left and right inside the pen, where no elephant is in reach; each step's
@@ -235,14 +288,14 @@ class GamePresses {
         drain(game_);
         const std::string timerBefore = game_.rowCodes(HerdModel::Timer.row);
         const std::size_t bytesBefore = game_.bytesOut();
-        const double ms = timedPress(game_, arrowFor(step));
+        const Answer answer = timedPress(game_, arrowFor(step));
         if (!waitFor(game_, model_.screen().shown())) fail("the herder did not step", game_);
         drain(game_);
         const bool first = presses_++ == 0;
         // A timer update in the same span would count its own bytes, and its own output could be
         // taken for the key's answer.
         if (game_.rowCodes(HerdModel::Timer.row) != timerBefore) return;
-        latencies.push_back(ms);
+        answers.push_back(answer);
         const auto bytes = static_cast<double>(game_.bytesOut() - bytesBefore);
         // The round's first step starts from no known terminal cursor: it is the warm-up.
         if (first) {
@@ -252,7 +305,7 @@ class GamePresses {
         }
     }
 
-    std::vector<double> latencies;
+    std::vector<Answer> answers;
     std::vector<double> stepBytes;
     double firstStepBytes = 0;
 
@@ -368,7 +421,7 @@ class WormPresses {
     void press() {
         const Step step = route_[next_++];
         head_ = moved(head_, step);
-        latencies.push_back(timedPress(worm_, wormArrow(step)));
+        answers.push_back(timedPress(worm_, wormArrow(step)));
         const Cell at = head_;
         if (!worm_.waitFor(
                 [&](const PtySession& s) { return s.cellAt(at.row, at.column) == WormHead; },
@@ -377,7 +430,7 @@ class WormPresses {
         }
     }
 
-    std::vector<double> latencies;
+    std::vector<Answer> answers;
 
   private:
     static PtyOptions wormOptions() {
@@ -394,11 +447,30 @@ class WormPresses {
     std::size_t next_ = 0;
 };
 
-void printSpread(const char* figure, const std::vector<double>& ms) {
+// The spread of the answers, and where the slowest tenth spent its time: on a CPU, waiting for one,
+// or neither (asleep, or not yet woken by the kernel).
+void printSpread(const char* figure, const std::vector<Answer>& answers) {
+    const std::vector<double> ms = times(answers);
     printRow(figure,
              format("p90 %.3f, p99 %.3f, max %.3f ms", quantile(ms, 0.9), quantile(ms, 0.99),
                     quantile(ms, 1.0)),
              "", "");
+    const double p90 = quantile(ms, 0.9);
+    Answer slow;
+    int count = 0;
+    for (const Answer& answer : answers) {
+        if (answer.ms < p90) continue;
+        slow.ms += answer.ms;
+        slow.runMs += answer.runMs;
+        slow.waitMs += answer.waitMs;
+        ++count;
+    }
+    if (count == 0) return;
+    const double n = count;
+    printRow(
+        "    slowest tenth, mean: answer",
+        format("%.3f ms: on CPU %.3f, runnable %.3f", slow.ms / n, slow.runMs / n, slow.waitMs / n),
+        "", "");
 }
 
 // The answer to an arrow key, the game's beside worm's, in turns of a few presses each; and the
@@ -414,20 +486,22 @@ void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
             for (int press = 0; press < turn; ++press) peer->press();
         }
     }
-    const double latencyMedian = quantile(ours.latencies, 0.5);
-    const double latencyP95 = quantile(ours.latencies, 0.95);
+    const std::vector<double> latencies = times(ours.answers);
+    const double latencyMedian = quantile(latencies, 0.5);
+    const double latencyP95 = quantile(latencies, 0.95);
     if (peer) {
-        const double wormMedian = quantile(peer->latencies, 0.5);
-        const double wormP95 = quantile(peer->latencies, 0.95);
+        const std::vector<double> wormLatencies = times(peer->answers);
+        const double wormMedian = quantile(wormLatencies, 0.5);
+        const double wormP95 = quantile(wormLatencies, 0.95);
         printRow("arrow key to first output byte",
                  format("median %.3f ms, p95 %.3f ms", latencyMedian, latencyP95),
                  std::string("p95 <= worm's"), verdict(latencyP95 <= wormP95));
         printRow("  worm, in the same run",
                  format("median %.3f ms, p95 %.3f ms", wormMedian, wormP95), "", "");
         std::printf("%-42s %zu presses of the game measured of %d, %zu of worm\n", "",
-                    ours.latencies.size(), presses, peer->latencies.size());
-        printSpread("  the game's spread", ours.latencies);
-        printSpread("  worm's spread", peer->latencies);
+                    latencies.size(), presses, wormLatencies.size());
+        printSpread("  the game's spread", ours.answers);
+        printSpread("  worm's spread", peer->answers);
     } else {
         printRow(
             "arrow key to first output byte",
@@ -435,7 +509,7 @@ void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
             format("<= %.2f / %.2f ms", TargetLatencyMedianMs, TargetLatencyP95Ms),
             verdict(latencyMedian <= TargetLatencyMedianMs && latencyP95 <= TargetLatencyP95Ms));
         std::printf("%-42s %zu presses measured of %d; no %s (bsdgames) to compare with\n", "",
-                    ours.latencies.size(), presses, WormBinary);
+                    latencies.size(), presses, WormBinary);
     }
     const double bytesMedian = quantile(ours.stepBytes, 0.5);
     const double bytesMax = quantile(ours.stepBytes, 1.0);
@@ -445,9 +519,9 @@ void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
         format("<= %.0f", TargetBytesPerStep), verdict(bytesMax <= TargetBytesPerStep));
 }
 
-// A settled round: nothing moves, the timer ticks, and the title's tunes have ended, so the sound
-// device has been closed again (its threads gone).
-void measureIdle(PtySession& game) {
+// Waits until the title's tunes have ended and the sound device has been closed again, so that
+// the game keeps only its own threads.
+void waitForSilence(PtySession& game) {
     drain(game);
     const auto settleStart = Clock::now();
     long threadsBefore = -1;
@@ -462,6 +536,12 @@ void measureIdle(PtySession& game) {
         }
         game.pump(milliseconds(100));
     }
+}
+
+// A settled round: nothing moves, the timer ticks, and the title's tunes have ended, so the sound
+// device has been closed again (its threads gone).
+void measureIdle(PtySession& game) {
+    waitForSilence(game);
     const ProcessCounters idleFrom = counters(game.pid());
     const auto idleStart = Clock::now();
     while (Clock::now() - idleStart < IdleSpan) game.pump(milliseconds(100));
@@ -544,12 +624,16 @@ void measureChase(PtySession& game, const TextLinesFixture& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "--keys" measures only the answer to a key, the game's and worm's.
+    // "--keys" measures only the answer to a key, the game's and worm's; "--after-music" takes
+    // that figure once the title's tunes have ended and the sound's threads are gone.
     bool keysOnly = false;
+    bool afterMusic = false;
     int presses = DefaultPresses;
     for (int index = 1; index < argc; ++index) {
         if (std::string_view(argv[index]) == "--keys") {
             keysOnly = true;
+        } else if (std::string_view(argv[index]) == "--after-music") {
+            afterMusic = true;
         } else {
             presses = std::max(2, std::atoi(argv[index]));
         }
@@ -565,6 +649,7 @@ int main(int argc, char** argv) {
     PtySession game(gameOptions(dir));
     startRound(game, texts);
     drain(game);
+    if (afterMusic) waitForSilence(game);
     measureKeys(game, texts, presses);
     if (keysOnly) return 0;
     measureIdle(game);
