@@ -172,8 +172,10 @@ StepFigures measure(const Probe& probe, std::int64_t callNs,
     for (std::size_t i = 0; i < events.size() && i < durations.size(); ++i) {
         ticks += durations[i];
         const double expected = durations[i] * NsPerFastTick;
-        const double byClock = std::fabs(events[i].sampleNs - clockStart - expected) / 1e6;
-        const double byStream = std::fabs(events[i].streamNs - streamStart - expected) / 1e6;
+        const auto sampleNs = static_cast<double>(events[i].sampleNs);
+        const auto streamNs = static_cast<double>(events[i].streamNs);
+        const double byClock = std::fabs(sampleNs - clockStart - expected) / 1e6;
+        const double byStream = std::fabs(streamNs - streamStart - expected) / 1e6;
         if (i == 0) {
             f.firstClockErrorMs = byClock;
             f.firstStreamErrorMs = byStream;
@@ -181,10 +183,11 @@ StepFigures measure(const Probe& probe, std::int64_t callNs,
         f.worstClockErrorMs = std::max(f.worstClockErrorMs, byClock);
         f.worstStreamErrorMs = std::max(f.worstStreamErrorMs, byStream);
         const double due = firstSoundNs + static_cast<double>(ticks) * NsPerFastTick;
-        f.worstStartMs = std::max(f.worstStartMs, std::fabs(events[i].sampleNs - due) / 1e6);
-        f.worstLeadMs = std::max(f.worstLeadMs, (due - events[i].deliveredNs) / 1e6);
-        clockStart = static_cast<double>(events[i].sampleNs);
-        streamStart = static_cast<double>(events[i].streamNs);
+        f.worstStartMs = std::max(f.worstStartMs, std::fabs(sampleNs - due) / 1e6);
+        f.worstLeadMs =
+            std::max(f.worstLeadMs, (due - static_cast<double>(events[i].deliveredNs)) / 1e6);
+        clockStart = sampleNs;
+        streamStart = streamNs;
     }
     return f;
 }
@@ -242,7 +245,7 @@ int main(int argc, char** argv) {
     const double cpuBefore = cpuSeconds();
     const std::int64_t startNs = clock.nowNs();
     const StepFigures tunesFigures = bench.step("tunes", {Tunes::FirstTune, Tunes::SecondTune});
-    const double wallSeconds = (clock.nowNs() - startNs) / 1e9;
+    const double wallSeconds = static_cast<double>(clock.nowNs() - startNs) / 1e9;
     const double cpuUsed = cpuSeconds() - cpuBefore;
     const std::uint64_t tunesUnderruns = output.underruns() - underrunsBefore;
     const std::vector<Event> events = probe.events();

@@ -47,6 +47,6 @@ class ToneOutput {
     virtual void awaitChange(std::uint32_t seen) = 0;
     // Closes the host's sound device and all that the sound system holds open, returning once
     // they are closed (before the program is replaced or ends); a source still sounding keeps its
-    // ticks, unheard, and the next tone after silence opens the device again. Program's thread.
+    // ticks, unheard, and its next start opens the device again. Program's thread.
     virtual void closeDevice() = 0;
 };

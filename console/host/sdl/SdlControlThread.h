@@ -29,8 +29,8 @@ class SdlControlThread {
     SdlControlThread& operator=(const SdlControlThread&) = delete;
 
     // Closes the device and takes SDL's audio down, returning once every descriptor of theirs is
-    // closed. A source that still sounds goes on ticking without a device; the next tone after
-    // silence opens it again.
+    // closed. A source that still sounds goes on ticking without a device; its next start opens
+    // the device again.
     void closeDevice();
     // The driver of the device opened last; "" before one opened or when none would.
     std::string driverName() const;

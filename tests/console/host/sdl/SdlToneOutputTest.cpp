@@ -184,7 +184,8 @@ TEST(SdlToneOutputTest, DiskFileHoldsEveryToneAndClosesWithTheDevice) {
 }
 
 // A close while the source still sounds closes at once; the music goes on to its end unheard,
-// without reopening anything, and the next tone after silence opens the device again.
+// without reopening anything, and the next start opens the device again, even one made the
+// moment the music ends.
 TEST(SdlToneOutputTest, CloseWhileSoundingHoldsTheDeviceClosedUntilTheNextTone) {
     const ScratchDirectory scratch;
     const std::string file = scratch.path() + "/sound.raw";
