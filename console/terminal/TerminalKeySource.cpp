@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "console/Clock.h"
-#include "console/terminal/KeyDecoder.h"
 #include "console/MonotonicClock.h"
 #include "console/Presentation.h"
 #include "console/Terminal.h"
+#include "console/Units.h"
+#include "console/terminal/KeyDecoder.h"
 
-namespace {
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
-}  // namespace
 
 TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentation,
                                      const Clock& clock, const MonotonicClock& monotonic)
