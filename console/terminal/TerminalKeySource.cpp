@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "console/Clock.h"
-#include "console/terminal/KeyDecoder.h"
 #include "console/MonotonicClock.h"
 #include "console/Presentation.h"
 #include "console/Terminal.h"
+#include "console/terminal/KeyDecoder.h"
 
 namespace {
 constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
