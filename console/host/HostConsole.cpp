@@ -38,7 +38,8 @@ Console& HostConsole::start() {
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
-    static Console console(Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
+    static Console console(
+        Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
     front.attach(console.screen, console.clock);
     console.start();
     return console;

@@ -9,7 +9,6 @@
 #include "console/Units.h"
 #include "console/terminal/KeyDecoder.h"
 
-
 TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentation,
                                      const Clock& clock, const MonotonicClock& monotonic)
     : terminal_(terminal),
