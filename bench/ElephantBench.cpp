@@ -253,18 +253,10 @@ Answer timedPress(PtySession& session, std::string_view key) {
     const SchedTimes before = schedTimes(session.pid());
     const auto sent = Clock::now();
     session.write(key);
-    std::fprintf(
-        stderr, "S %d %lld\n", session.pid(),
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count()));
     if (!session.waitReadable(Timeout)) fail("no answer to a key", session);
     const auto answered = Clock::now();
     const SchedTimes after = schedTimes(session.pid());
     constexpr double NsPerMs = 1e6;
-    std::fprintf(stderr, "A %d %lld\n", session.pid(),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                            answered.time_since_epoch())
-                                            .count()));
     return {msBetween(sent, answered), static_cast<double>(after.runNs - before.runNs) / NsPerMs,
             static_cast<double>(after.waitNs - before.waitNs) / NsPerMs};
 }
