@@ -263,6 +263,7 @@ Answer timedPress(PtySession& session, std::string_view key) {
 
 std::vector<double> times(const std::vector<Answer>& answers) {
     std::vector<double> ms;
+    ms.reserve(answers.size());
     for (const Answer& answer : answers) ms.push_back(answer.ms);
     return ms;
 }
@@ -588,7 +589,8 @@ void measureFlight(PtySession& game, const TextLinesFixture& texts) {
     if (column != after.column || moves.size() < 3) fail("the elephant did not fly", game);
     const double flightSeconds = msBetween(moves[1], moves.back()) / 1000;
     printRow("free elephant's flight",
-             format("%.1f cells per s over %.0f cells", (moves.size() - 2) / flightSeconds,
+             format("%.1f cells per s over %.0f cells",
+                    static_cast<double>(moves.size() - 2) / flightSeconds,
                     static_cast<double>(moves.size())),
              "", "");
 }
