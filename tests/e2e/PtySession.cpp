@@ -118,7 +118,11 @@ ChildPlan makePlan(const PtyOptions& options) {
         for (const auto& override : overrides) replaced = replaced || override.first == name;
         if (!replaced) plan.envStrings.emplace_back(text);
     }
-    for (const auto& [name, value] : overrides) plan.envStrings.push_back(name + "=" + value);
+    for (const auto& [name, value] : overrides) {
+        std::string entry = name + '=';
+        entry += value;
+        plan.envStrings.push_back(std::move(entry));
+    }
     for (auto& text : plan.argStrings) plan.argv.push_back(text.data());
     plan.argv.push_back(nullptr);
     for (auto& text : plan.envStrings) plan.envp.push_back(text.data());
@@ -203,7 +207,7 @@ ChildPlan makePlan(const PtyOptions& options) {
 
 OutputAudit::OutputAudit(std::string allowedControls) : allowed_(std::move(allowedControls)) {}
 
-void OutputAudit::fault(std::string what) {
+void OutputAudit::fault(const std::string& what) {
     faults_.push_back(what + " at byte " + std::to_string(offset_));
 }
 

@@ -31,7 +31,7 @@ class OutputAudit {
 
   private:
     enum class State { Text, Escape, EscapeIntermediate, Csi, String, StringEscape };
-    void fault(std::string what);
+    void fault(const std::string& what);
     void text(unsigned char byte);
 
     std::string allowed_;
