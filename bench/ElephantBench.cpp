@@ -444,10 +444,17 @@ class WormPresses {
 // or neither (asleep, or not yet woken by the kernel).
 void printSpread(const char* figure, const std::vector<Answer>& answers) {
     const std::vector<double> ms = times(answers);
+    // The share of answers slower than this: when it is near 5 %, the 95th percentile falls
+    // between the ordinary answers and the slow ones and jumps from run to run.
+    constexpr double SlowMs = 1.0;
+    const auto slowAnswers =
+        std::count_if(ms.begin(), ms.end(), [](double t) { return t > SlowMs; });
     printRow(figure,
              format("p90 %.3f, p99 %.3f, max %.3f ms", quantile(ms, 0.9), quantile(ms, 0.99),
                     quantile(ms, 1.0)),
-             "", "");
+             format("over 1 ms: %.1f %%",
+                    100 * static_cast<double>(slowAnswers) / static_cast<double>(ms.size())),
+             "");
     const double p90 = quantile(ms, 0.9);
     Answer slow;
     int count = 0;
