@@ -1,6 +1,8 @@
 // The page in headless Chromium: the gate, the first gesture, keys reaching the game, the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor } from './browser.mjs';
@@ -8,13 +10,19 @@ import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const PageDir = process.env.ELEPHANT_WEB_PAGE ?? join(here, '..', '..', 'build', 'web', 'page');
+const PackedTexts = readFileSync(join(here, '..', '..', 'elephant.led'));
+// The packed texts with another first title line, and a file too short for the game.
+const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
+    PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
+const ShortTexts = Buffer.from('one\r\ntwo\r\nthree\r\n');
 
 let chromium;
 let server;
 let address;
 
 before(async () => {
-    ({ server, url: address } = await serve(PageDir));
+    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts]]);
+    ({ server, url: address } = await serve(PageDir, 0, extra));
     chromium = await launchBrowser();
 });
 
@@ -37,6 +45,7 @@ async function openPage(query = '') {
 test('the title shows behind the gate, the first key starts the audio, Space starts a round', async () => {
     const { page, session, errors } = await openPage();
     assert.equal(await evaluate(session, "document.getElementById('gate').hidden"), false);
+    assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
     assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
     assert.equal(await evaluate(session, CanvasLit), true);
     // The title waits for its own drain and settles; its picture is the one the gate shows.
@@ -67,6 +76,146 @@ test('F10 ends the game, the page keeps its last screen and starts it again', as
     await page.click('#again');
     await waitFor(session, "document.getElementById('end').hidden");
     await waitFor(session, `(${CanvasHash}) !== ${last}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+// The title's picture once it has settled (no frame for a while).
+async function settledPicture(session) {
+    await waitFor(session, 'performance.now() - elephantPage.screen.lastFrameAt > 300');
+    return evaluate(session, CanvasHash);
+}
+
+test('other texts from a page parameter or the file picker take the place of the packed ones', async () => {
+    const packed = await openPage();
+    const packedTitle = await settledPicture(packed.session);
+    await packed.page.close();
+
+    const other = await openPage('?texts=/other.led');
+    assert.notEqual(await settledPicture(other.session), packedTitle);
+    await other.page.close();
+
+    // A file the game cannot read to its end ends it at start-up, as on disk.
+    const short = await openPage('?texts=/short.led');
+    await waitFor(short.session, "!document.getElementById('end').hidden");
+    await short.page.close();
+
+    // Texts that cannot be fetched leave the packed ones, and the page says so.
+    const missing = await openPage('?texts=/missing.led');
+    assert.equal(await settledPicture(missing.session), packedTitle);
+    assert.match(await evaluate(missing.session, "document.getElementById('notice').textContent"),
+        /Could not load/);
+    await missing.page.close();
+
+    const picked = await openPage();
+    const folder = mkdtempSync(join(tmpdir(), 'elephant-texts-'));
+    writeFileSync(join(folder, 'picked.led'), OtherTexts);
+    const input = await picked.page.$('#texts');
+    await input.uploadFile(join(folder, 'picked.led'));
+    await waitFor(picked.session, "/picked.led/.test(document.getElementById('notice').textContent)");
+    await waitFor(picked.session, `(${CanvasHash}) !== ${packedTitle}`);
+    assert.equal(await settledPicture(picked.session), await (async () => {
+        const again = await openPage('?texts=/other.led');
+        const picture = await settledPicture(again.session);
+        await again.page.close();
+        return picture;
+    })());
+    rmSync(folder, { recursive: true, force: true });
+    assert.deepEqual([...packed.errors, ...other.errors, ...picked.errors], []);
+    await picked.page.close();
+});
+
+// Records the first `frames` samples after the first sound that the page's audio link plays.
+const RecorderSource = `
+class Recorder extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        this.samples = new Float32Array(options.processorOptions.frames);
+        this.count = 0;
+    }
+    process(inputs) {
+        const input = inputs[0][0];
+        if (input === undefined || this.count === this.samples.length) return true;
+        for (let i = 0; i < input.length && this.count < this.samples.length; i += 1) {
+            if (this.count === 0 && input[i] === 0) continue;
+            this.samples[this.count++] = input[i];
+        }
+        if (this.count === this.samples.length) this.port.postMessage(this.samples);
+        return true;
+    }
+}
+registerProcessor('test-recorder', Recorder);`;
+
+async function attachRecorder(session, frames) {
+    await evaluate(session, `(async () => {
+        const audio = elephantPage.audio;
+        const url = URL.createObjectURL(new Blob([${JSON.stringify(RecorderSource)}],
+            { type: 'text/javascript' }));
+        await audio.context.audioWorklet.addModule(url);
+        const recorder = new AudioWorkletNode(audio.context, 'test-recorder',
+            { processorOptions: { frames: ${frames} } });
+        audio.node.connect(recorder);
+        recorder.connect(audio.context.destination);
+        window.recording = new Promise((done) => {
+            recorder.port.onmessage = (message) => done(Array.from(message.data));
+        });
+        return true;
+    })()`);
+}
+
+// Rising zero crossings, linearly interpolated, in samples.
+function risingCrossings(samples) {
+    const crossings = [];
+    for (let i = 1; i < samples.length; i += 1) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
+        }
+    }
+    return crossings;
+}
+
+test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz', async () => {
+    const { page, session, errors } = await openPage();
+    await waitFor(session, 'elephantPage.audio.node !== null');
+    await attachRecorder(session, 48000);
+    await page.keyboard.press('Enter');
+    const samples = await evaluate(session, 'window.recording');
+    const rate = await evaluate(session, 'elephantPage.audio.context.sampleRate');
+    // The first half second is all G (it sounds for about 0.748 s).
+    const crossings = risingCrossings(samples.slice(0, rate / 2));
+    const periods = crossings.length - 1;
+    const hz = (periods * rate) / (crossings[periods] - crossings[0]);
+    const expected = 1193180 / 12175;
+    assert.ok(Math.abs(hz - expected) / expected < 0.01, `${hz} Hz`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('Ctrl-C silences the music at once and the audio link rests', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await waitFor(session, "elephantPage.audio.context.state === 'running' && elephantPage.audio.pushed > 0");
+    const pushed = await evaluate(session, 'elephantPage.audio.pushed');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    // The tunes would sound for 9.35 s; their samples stop at once and the context is suspended.
+    await waitFor(session, "elephantPage.audio.context.state === 'suspended'", 4000);
+    const after = await evaluate(session, 'elephantPage.audio.pushed');
+    assert.ok(after - pushed < 48000, `${after - pushed} samples pushed after the break`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a page busy for 100 ms at a time cuts no note', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await waitFor(session, "elephantPage.audio.context.state === 'running' && elephantPage.audio.pushed > 0");
+    for (let i = 0; i < 8; i += 1) {
+        await evaluate(session, '(() => { const t = performance.now(); while (performance.now() - t < 100); })()');
+        await evaluate(session, 'new Promise((done) => setTimeout(done, 150))');
+    }
+    assert.equal(await evaluate(session, 'elephantPage.audio.underruns'), 0);
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -15,11 +15,17 @@ const Types = new Map([
     ['.txt', 'text/plain; charset=utf-8'],
 ]);
 
-// Serves root on 127.0.0.1:port; resolves to { server, url } once it listens.
-export function serve(root, port = 0) {
+// Serves root on 127.0.0.1:port, and the bodies of extra (a Map from path to bytes) besides;
+// resolves to { server, url } once it listens.
+export function serve(root, port = 0, extra = new Map()) {
     const base = resolve(root);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        if (extra.has(path)) {
+            response.writeHead(200, { 'Content-Type': Types.get(extname(path)) ?? 'application/octet-stream' });
+            response.end(extra.get(path));
+            return;
+        }
         const file = normalize(join(base, path.endsWith('/') ? `${path}index.html` : path));
         if (file !== base && !file.startsWith(base + sep)) {
             response.writeHead(403).end();

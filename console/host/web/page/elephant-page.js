@@ -145,8 +145,9 @@
         }
 
         push(samples) {
-            this.node.port.postMessage({ samples }, [samples.buffer]);
+            // Counted before the transfer, which leaves the array empty.
             this.pushed += samples.length;
+            this.node.port.postMessage({ samples }, [samples.buffer]);
             this.idleAsked = false;
             if (this.context.state !== 'running') this.context.resume();
         }
