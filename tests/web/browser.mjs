@@ -69,14 +69,17 @@ export async function waitFor(session, expression, timeoutMs = 20000) {
     }
 }
 
-// An FNV-1a hash of the canvas's pixels, as an expression for evaluate().
-export const CanvasHash = `(() => {
+// An FNV-1a hash of the canvas's pixels from pixel row `top` down, as an expression for evaluate().
+export const canvasHashFrom = (top) => `(() => {
     const canvas = document.getElementById('grid');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = canvas.getContext('2d').getImageData(0, ${top}, canvas.width, canvas.height - ${top}).data;
     let hash = 0x811c9dc5;
     for (let i = 0; i < data.length; i += 1) hash = Math.imul(hash ^ data[i], 0x01000193) >>> 0;
     return hash;
 })()`;
+export const CanvasHash = canvasHashFrom(0);
+// The canvas below the text screen's first row, where the round's clock stands.
+export const CanvasHashBelowClock = canvasHashFrom(16);
 
 // Whether the canvas holds any pixel that is not black, as an expression for evaluate().
 export const CanvasLit = `(() => {

@@ -5,7 +5,9 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor } from './browser.mjs';
+import {
+    CanvasHash, CanvasHashBelowClock, CanvasLit, evaluate, launchBrowser, waitFor,
+} from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -40,6 +42,19 @@ async function openPage(query = '') {
     const session = await page.createCDPSession();
     await waitFor(session, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, session, errors };
+}
+
+// The picture once it has settled (no frame for a while).
+async function settledPicture(session, hash = CanvasHash) {
+    await waitFor(session, 'performance.now() - elephantPage.screen.lastFrameAt > 300');
+    return evaluate(session, hash);
+}
+
+// Presses the key and waits until the picture has changed from `before` and settled.
+async function pressAndSettle(page, session, key, before, hash = CanvasHash) {
+    await page.keyboard.press(key);
+    await waitFor(session, `(${hash}) !== ${before}`);
+    return settledPicture(session, hash);
 }
 
 test('the title shows behind the gate, the first key starts the audio, Space starts a round', async () => {
@@ -80,11 +95,6 @@ test('F10 ends the game, the page keeps its last screen and starts it again', as
     await page.close();
 });
 
-// The title's picture once it has settled (no frame for a while).
-async function settledPicture(session) {
-    await waitFor(session, 'performance.now() - elephantPage.screen.lastFrameAt > 300');
-    return evaluate(session, CanvasHash);
-}
 
 test('other texts from a page parameter or the file picker take the place of the packed ones', async () => {
     const packed = await openPage();
@@ -218,4 +228,33 @@ test('a page busy for 100 ms at a time cuts no note', async () => {
     assert.equal(await evaluate(session, 'elephantPage.audio.underruns'), 0);
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+test('arrows step the herder, F4 starts the round afresh, F1 shows the title again', async () => {
+    const { page, session, errors } = await openPage();
+    const title = await settledPicture(session);
+    await page.keyboard.press('Enter');
+    const round = await pressAndSettle(page, session, 'Space', title, CanvasHashBelowClock);
+    const stepped = await pressAndSettle(page, session, 'ArrowLeft', round, CanvasHashBelowClock);
+    assert.notEqual(stepped, round);
+    assert.equal(await pressAndSettle(page, session, 'F4', stepped, CanvasHashBelowClock), round);
+    await pressAndSettle(page, session, 'ArrowRight', round, CanvasHashBelowClock);
+    await page.keyboard.press('F1');
+    await waitFor(session, `(${CanvasHash}) === ${title}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('F2 and F3 end as a missing sibling program does: the report stays on the screen', async () => {
+    for (const key of ['F2', 'F3']) {
+        const { page, session, errors } = await openPage();
+        const title = await settledPicture(session);
+        await page.keyboard.press('Enter');
+        const round = await pressAndSettle(page, session, 'Space', title);
+        await page.keyboard.press(key);
+        await waitFor(session, "!document.getElementById('end').hidden");
+        assert.notEqual(await evaluate(session, CanvasHash), round, `${key} leaves its report`);
+        assert.deepEqual(errors, []);
+        await page.close();
+    }
 });
