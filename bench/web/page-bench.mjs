@@ -86,13 +86,20 @@ async function open(browser, address) {
 
 async function firstFrames(browser, address) {
     const times = [];
+    const parsed = [];
+    const fetched = [];
     for (let i = 0; i < Loads; i += 1) {
         const { page, session } = await open(browser, address);
         times.push(await evaluate(session, 'elephantPage.screen.firstFrameAt'));
+        parsed.push(await evaluate(session,
+            "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"));
+        fetched.push(await evaluate(session, `performance.getEntriesByType('resource')
+            .find((entry) => entry.name.endsWith('elephant.wasm')).responseEnd`));
         await page.close();
     }
     console.log(`load to first frame: median ${median(times).toFixed(1)} ms over ${Loads} loads ` +
-        `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}; target at most 500 ms)`);
+        `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}; target at most 500 ms); ` +
+        `medians: page parsed ${median(parsed).toFixed(1)} ms, wasm fetched ${median(fetched).toFixed(1)} ms`);
 }
 
 async function keyToCanvas(page, session) {
