@@ -63,9 +63,7 @@ test('the title shows behind the gate, the first key starts the audio, Space sta
     assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
     assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
     assert.equal(await evaluate(session, CanvasLit), true);
-    // The title waits for its own drain and settles; its picture is the one the gate shows.
-    await waitFor(session, `performance.now() - elephantPage.screen.lastFrameAt > 300`);
-    const title = await evaluate(session, CanvasHash);
+    const title = await settledPicture(session);
 
     await page.keyboard.press('Enter');
     await waitFor(session, "document.getElementById('gate').hidden");

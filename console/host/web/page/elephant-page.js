@@ -199,6 +199,8 @@
             if (scale >= 1) scale = Math.floor(scale);
             this.canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
             this.canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
+            // The height of one text row, for the lines the page writes over the screen.
+            document.documentElement.style.setProperty('--row', `${(FrameHeight * scale) / ratio / 25}px`);
         }
 
         show(image, firstRow, rowCount) {
