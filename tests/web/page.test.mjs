@@ -182,7 +182,18 @@ function risingCrossings(samples) {
     return crossings;
 }
 
-test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz', async () => {
+// Where a square wave's pitch changes, in samples: between the last rising crossing of the first
+// period and the next one, from the phase the first tone had reached when the second took over.
+function pitchChange(crossings) {
+    const first = crossings[1] - crossings[0];
+    let i = 1;
+    while (Math.abs(crossings[i + 1] - crossings[i] - first) < first * 0.05) i += 1;
+    const second = crossings[i + 2] - crossings[i + 1];
+    const phase = (second - (crossings[i + 1] - crossings[i])) / (second - first);
+    return crossings[i] + phase * first;
+}
+
+test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz, for 436 fast ticks', async () => {
     const { page, session, errors } = await openPage();
     await waitFor(session, 'elephantPage.audio.node !== null');
     await attachRecorder(session, 48000);
@@ -195,6 +206,10 @@ test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz', a
     const hz = (periods * rate) / (crossings[periods] - crossings[0]);
     const expected = 1193180 / 12175;
     assert.ok(Math.abs(hz - expected) / expected < 0.01, `${hz} Hz`);
+    // The G sounds from the first sample for 436 × 2048 timer clocks, then the C takes over.
+    const length = (pitchChange(risingCrossings(samples)) * 1000) / rate;
+    const expectedLength = (436 * 2048 * 1000) / 1193180;
+    assert.ok(Math.abs(length - expectedLength) < 1, `${length} ms`);
     assert.deepEqual(errors, []);
     await page.close();
 });
