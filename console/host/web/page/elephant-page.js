@@ -375,7 +375,14 @@
         }
 
         start() {
-            if (this.program) this.program.stop();
+            if (this.program) {
+                this.program.stop();
+                // The samples the replaced program had queued go with it.
+                if (this.audio.node) {
+                    this.audio.flush();
+                    this.audio.idle();
+                }
+            }
             this.end.hidden = true;
             this.gate.hidden = !this.gated();
             this.running = true;
