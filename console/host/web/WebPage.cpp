@@ -21,6 +21,10 @@ EM_JS(void, elephant_page_audio_push, (const float* samples, int count), {
 });
 EM_JS(void, elephant_page_audio_flush, (), { Module.elephantPage.audio.flush(); });
 EM_JS(void, elephant_page_audio_idle, (), { Module.elephantPage.audio.idle(); });
+EM_JS(double, elephant_page_time_of_day, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
 EM_JS(void, elephant_page_ended, (int status), { Module.elephantPage.ended(status); });
 EM_ASYNC_JS(void, elephant_page_halt, (), { await new Promise(() => {}); });
 // clang-format on
@@ -51,6 +55,8 @@ void audioPush(const float* samples, std::size_t count) {
 void audioFlush() { elephant_page_audio_flush(); }
 
 void audioIdle() { elephant_page_audio_idle(); }
+
+double localTimeOfDayMs() { return elephant_page_time_of_day(); }
 
 void ended(int status) { elephant_page_ended(status); }
 

@@ -37,6 +37,9 @@ void audioFlush();
 // Nothing more will be pushed for now: the link may rest once its queue has run out.
 void audioIdle();
 
+// Milliseconds since the local midnight by the browser's clock and time zone, 0 to a day less one.
+double localTimeOfDayMs();
+
 // The program has ended with this status; the page keeps its last frame.
 void ended(int status);
 // Suspends the program for good: the wait never resumes, and the page lets the module go.

@@ -13,3 +13,8 @@ void WebProcess::exit(int status) {
 }
 
 void WebProcess::replaceWith(const std::string&, const std::vector<std::string>&) {}
+
+void WebProcess::writeStandardOutput(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}

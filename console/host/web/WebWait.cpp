@@ -13,7 +13,7 @@ WebWait::WebWait(const MonotonicClock& clock) : clock_(clock) {}
 
 bool WebWait::takeBreak() {
     if (!WebPage::takeBreak()) return false;
-    if (onBreak_ != nullptr) onBreak_();
+    if (onBreak_ != nullptr) onBreak_(breakContext_);
     return true;
 }
 

@@ -25,8 +25,11 @@ class WebWait {
     WebWait& operator=(const WebWait&) = delete;
 
     void setTopUp(TopUp* topUp) { topUp_ = topUp; }
-    // Called on the program's thread in the wait that sees Ctrl-C or Ctrl-Break.
-    void setBreak(void (*onBreak)()) { onBreak_ = onBreak; }
+    // Called with its context on the program's thread in the wait that sees Ctrl-C or Ctrl-Break.
+    void setBreak(void (*onBreak)(void* context), void* context) {
+        onBreak_ = onBreak;
+        breakContext_ = context;
+    }
 
     // Returns once done() holds, a break was pressed or the monotonic deadlineNs has passed,
     // whichever is first; a deadline already past returns after one look, without yielding. done()
@@ -51,5 +54,6 @@ class WebWait {
 
     const MonotonicClock& clock_;
     TopUp* topUp_ = nullptr;
-    void (*onBreak_)() = nullptr;
+    void (*onBreak_)(void* context) = nullptr;
+    void* breakContext_ = nullptr;
 };
