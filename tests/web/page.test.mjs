@@ -6,13 +6,18 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-    CanvasHash, CanvasHashBelowClock, CanvasLit, evaluate, launchBrowser, waitFor,
+    CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor,
 } from './browser.mjs';
+import { drawPictures, pictureDifference } from './pictures.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const PageDir = process.env.ELEPHANT_WEB_PAGE ?? join(here, '..', '..', 'build', 'web', 'page');
-const PackedTexts = readFileSync(join(here, '..', '..', 'elephant.led'));
+// The emscripten build tree: the page in page/, the picture tool in tools/.
+const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
+const PageDir = join(BuildDir, 'page');
+const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
+const PackedTextsFile = join(here, '..', '..', 'elephant.led');
+const PackedTexts = readFileSync(PackedTextsFile);
 // The packed texts with another first title line, and a file too short for the game.
 const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
     PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
@@ -21,9 +26,11 @@ const ShortTexts = Buffer.from('one\r\ntwo\r\nthree\r\n');
 let chromium;
 let server;
 let address;
+let pictures;
 
 before(async () => {
-    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts]]);
+    pictures = drawPictures(PictureTool, PackedTextsFile);
+    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts], ...pictures.files]);
     ({ server, url: address } = await serve(PageDir, 0, extra));
     chromium = await launchBrowser();
 });
@@ -57,18 +64,38 @@ async function pressAndSettle(page, session, key, before, hash = CanvasHash) {
     return settledPicture(session, hash);
 }
 
+// Waits until the canvas shows the picture `name`, the round's clock left out when asked.
+async function expectPicture(session, name, { withoutClock = false } = {}, timeoutMs = 10000) {
+    const difference = pictureDifference(name, withoutClock ? pictures.manifest.clock : null);
+    try {
+        await waitFor(session, `${difference}.then((d) => d.count === 0)`, timeoutMs);
+    } catch {
+        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(session, difference))}`);
+    }
+}
+
+// Presses the key and waits until the program says its screen has settled.
+async function pressSettled(page, session, key) {
+    await page.keyboard.press(key);
+    await waitFor(session, 'elephantPage.program.settled');
+}
+
+const StepKeys = new Map([['U', 'ArrowUp'], ['D', 'ArrowDown'], ['L', 'ArrowLeft'], ['R', 'ArrowRight']]);
+
 test('the title shows behind the gate, the first key starts the audio, Space starts a round', async () => {
     const { page, session, errors } = await openPage();
     assert.equal(await evaluate(session, "document.getElementById('gate').hidden"), false);
     assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
     assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
     assert.equal(await evaluate(session, CanvasLit), true);
+    await expectPicture(session, 'title');
     const title = await settledPicture(session);
 
     await page.keyboard.press('Enter');
     await waitFor(session, "document.getElementById('gate').hidden");
     await waitFor(session, "elephantPage.audio.context.state === 'running'");
     assert.equal(await evaluate(session, CanvasHash), title, 'the gesture is no key of the game');
+    await expectPicture(session, 'title');
 
     await page.keyboard.press('Space');
     await waitFor(session, `(${CanvasHash}) !== ${title}`);
@@ -84,6 +111,8 @@ test('F10 ends the game, the page keeps its last screen and starts it again', as
     await page.keyboard.press('F10');
     await waitFor(session, "!document.getElementById('end').hidden");
     assert.equal(await evaluate(session, 'elephantPage.endStatus'), 0);
+    // The screen cleared, the line ended and the cursor shown: the page keeps that last screen.
+    await expectPicture(session, 'ended', {}, 1000);
     const last = await evaluate(session, CanvasHash);
 
     await page.click('#again');
@@ -243,17 +272,38 @@ test('a page busy for 100 ms at a time cuts no note', async () => {
     await page.close();
 });
 
-test('arrows step the herder, F4 starts the round afresh, F1 shows the title again', async () => {
+test('the round, the herder\'s steps, F4 and F1 are the pictures of the screens the rules give', async () => {
     const { page, session, errors } = await openPage();
-    const title = await settledPicture(session);
     await page.keyboard.press('Enter');
-    const round = await pressAndSettle(page, session, 'Space', title, CanvasHashBelowClock);
-    const stepped = await pressAndSettle(page, session, 'ArrowLeft', round, CanvasHashBelowClock);
-    assert.notEqual(stepped, round);
-    assert.equal(await pressAndSettle(page, session, 'F4', stepped, CanvasHashBelowClock), round);
-    await pressAndSettle(page, session, 'ArrowRight', round, CanvasHashBelowClock);
+    await page.keyboard.press('Space');
+    await expectPicture(session, 'round', { withoutClock: true });
+    await pressSettled(page, session, 'ArrowLeft');
+    await expectPicture(session, 'stepped', { withoutClock: true }, 1000);
+    await page.keyboard.press('F4');
+    await expectPicture(session, 'round', { withoutClock: true });
+    // Elephant 3 herded into the pen, each key after the passes of the one before have settled.
+    for (const step of pictures.manifest.script) await pressSettled(page, session, StepKeys.get(step));
+    await expectPicture(session, 'herded', { withoutClock: true }, 1000);
     await page.keyboard.press('F1');
-    await waitFor(session, `(${CanvasHash}) === ${title}`);
+    await expectPicture(session, 'title');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a settled round draws a frame only when its clock shows another second', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await pressSettled(page, session, 'Space');
+    await evaluate(session, `(() => {
+        window.frameTimes = [];
+        const show = elephantPage.screen.show.bind(elephantPage.screen);
+        elephantPage.screen.show = (...args) => { frameTimes.push(performance.now()); show(...args); };
+        return true;
+    })()`);
+    const times = await waitFor(session, 'frameTimes.length >= 3 && frameTimes', 5000);
+    for (let i = 1; i < times.length; i += 1) {
+        assert.ok(times[i] - times[i - 1] > 500, `frames ${times[i] - times[i - 1]} ms apart`);
+    }
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -26,7 +26,10 @@ std::optional<KeyPair> WebKeySource::nextPair() {
     const std::int64_t now = monotonic_.nowNs();
     const bool changed = presentation_.present();
     std::int64_t deadline = changed ? frames_.nextFrameNs(now) : WebWait::Never;
-    if (!changed && clock_ != nullptr) deadline = clock_->nextChangeNs();
+    if (!changed) {
+        WebPage::settled();
+        if (clock_ != nullptr) deadline = clock_->nextChangeNs();
+    }
     deadline = std::min(deadline, presentation_.nextChangeNs());
     // A key that arrives during the wait is left for the next poll: this poll had found none, and
     // a drain that polls until nothing is waiting must see that answer.

@@ -10,6 +10,7 @@ EM_ASYNC_JS(void, elephant_page_wait, (double deadlineMs), {
 EM_JS(int, elephant_page_key_waiting, (), { return Module.elephantPage.keyWaiting(); });
 EM_JS(int, elephant_page_take_key, (std::int32_t* out), { return Module.elephantPage.takeKey(out); });
 EM_JS(int, elephant_page_take_break, (), { return Module.elephantPage.takeBreak(); });
+EM_JS(void, elephant_page_settled, (), { Module.elephantPage.settled(); });
 EM_JS(void, elephant_page_show_frame, (const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount), {
     Module.elephantPage.showFrame(rgba, width, height, firstRow, rowCount);
 });
@@ -37,6 +38,8 @@ bool keyWaiting() { return elephant_page_key_waiting() != 0; }
 bool takeKey(WebKeyEvent& event) { return elephant_page_take_key(&event.usage) != 0; }
 
 bool takeBreak() { return elephant_page_take_break() != 0; }
+
+void settled() { elephant_page_settled(); }
 
 void showFrame(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount) {
     elephant_page_show_frame(rgba, width, height, firstRow, rowCount);

@@ -19,6 +19,10 @@ bool takeKey(WebKeyEvent& event);
 // True once after Ctrl-C or Ctrl-Break was pressed (they never come as key events).
 bool takeBreak();
 
+// The screen has settled: after a pass that changed nothing the program waits for a key, its
+// clock's next text, the cursor's blink or a break. The page's tests wait for it between keys.
+void settled();
+
 // Puts rows [firstRow, firstRow + rowCount) of the RGBA frame (width × height pixels, 4 bytes a
 // pixel, rows top down, no padding) on the canvas. The frame stays where it is in memory.
 void showFrame(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount);

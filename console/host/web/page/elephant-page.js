@@ -222,6 +222,8 @@
             this.timer = 0;
             this.stopped = false;
             this.image = null;
+            // True once the program has told that its screen settled after the last key event.
+            this.settled = false;
             const link = page.audio;
             const self = this;
             // What the program's host calls; see console/host/web/WebPage.cpp.
@@ -231,6 +233,7 @@
                     keyWaiting: () => (this.keys.length > 0 ? 1 : 0),
                     takeKey: (pointer) => this.takeKey(pointer),
                     takeBreak: () => this.takeBreak(),
+                    settled: () => { this.settled = true; },
                     showFrame: (pointer, width, height, firstRow, rowCount) =>
                         this.showFrame(pointer, width, height, firstRow, rowCount),
                     audio: {
@@ -285,6 +288,7 @@
         }
 
         key(event, pressed) {
+            this.settled = false;
             this.keys.push({
                 usage: usageOf(event),
                 modifiers: modifiersOf(event),
