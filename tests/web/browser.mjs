@@ -78,8 +78,6 @@ export const canvasHashFrom = (top) => `(() => {
     return hash;
 })()`;
 export const CanvasHash = canvasHashFrom(0);
-// The canvas below the text screen's first row, where the round's clock stands.
-export const CanvasHashBelowClock = canvasHashFrom(16);
 
 // Whether the canvas holds any pixel that is not black, as an expression for evaluate().
 export const CanvasLit = `(() => {
