@@ -10,6 +10,10 @@ struct TerminalSize {
     int columns = 80;
 };
 
+// The characters a terminal takes: UTF-8, or (where the locale's character set is not UTF-8) 7-bit
+// ASCII with the DEC line-drawing set for the box lines.
+enum class TerminalCharset { Utf8, AsciiWithLineDrawing };
+
 class Terminal {
 public:
     virtual ~Terminal() = default;
@@ -22,6 +26,8 @@ public:
     // Sends all the bytes in one write.
     virtual void write(std::string_view bytes) = 0;
     virtual TerminalSize size() = 0;
+    // The characters the screen may be sent in; fixed for the terminal's life.
+    virtual TerminalCharset charset() const = 0;
     // True once after a resize or a return from suspension: the whole grid must be sent again.
     virtual bool takeRedrawRequest() = 0;
     // Waits until input is readable, a signal arrives, or the monotonic deadline (nanoseconds of the

@@ -3,6 +3,7 @@
 #include "console/Console.h"
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
+#include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostProgramImage.h"
@@ -27,12 +28,13 @@ void runProgram(void* context) {
 }  // namespace
 
 Console& HostConsole::start() {
+    static HostProcess process;
+    HostCommandLine::answer(process);
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
     static HostTerminal terminal(monotonic);
     static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
-    static HostProcess process;
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});

@@ -12,6 +12,12 @@ namespace {
 constexpr int Rows = ScreenGrid::Rows;
 constexpr int Columns = ScreenGrid::Columns;
 
+// A number as a test name may hold it: digits, with "Minus" for a sign.
+std::string nameOf(int number) {
+    return number < 0 ? "Minus" + std::to_string(-static_cast<long>(number))
+                      : std::to_string(number);
+}
+
 class TextScreenTest : public ::testing::Test {
   protected:
     // The codes of one row, columns 1 to 80, as a string of bytes.
@@ -242,13 +248,15 @@ TEST_P(TabTest, WritesSpacesUpToTheTarget) {
     EXPECT_EQ(row(6), expected6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
-                         ::testing::Values(TabCase{1, 30, 5, 30}, TabCase{30, 30, 5, 30},
-                                           TabCase{31, 30, 6, 30}, TabCase{10, 0, 6, 1},
-                                           TabCase{10, -5, 6, 1}, TabCase{1, 0, 5, 1},
-                                           TabCase{1, 81, 5, 1}, TabCase{1, 160, 5, 80},
-                                           TabCase{80, 160, 5, 80}, TabCase{50, 32767, 6, 47},
-                                           TabCase{40, -32768, 6, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabTest,
+    ::testing::Values(TabCase{1, 30, 5, 30}, TabCase{30, 30, 5, 30}, TabCase{31, 30, 6, 30},
+                      TabCase{10, 0, 6, 1}, TabCase{10, -5, 6, 1}, TabCase{1, 0, 5, 1},
+                      TabCase{1, 81, 5, 1}, TabCase{1, 160, 5, 80}, TabCase{80, 160, 5, 80},
+                      TabCase{50, 32767, 6, 47}, TabCase{40, -32768, 6, 1}),
+    [](const ::testing::TestParamInfo<TabCase>& info) {
+        return "Tab" + nameOf(info.param.target) + "FromColumn" + nameOf(info.param.startColumn);
+    });
 
 // tab from row 24 past its target scrolls like any line step.
 TEST_F(TextScreenTest, TabLineStepFromRow24Scrolls) {
@@ -292,7 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabCharacterTest,
                          ::testing::Values(TabCharacterCase{1, 5, 9}, TabCharacterCase{8, 5, 9},
                                            TabCharacterCase{9, 5, 17}, TabCharacterCase{66, 5, 73},
                                            TabCharacterCase{72, 5, 73}, TabCharacterCase{73, 6, 1},
-                                           TabCharacterCase{75, 6, 1}, TabCharacterCase{80, 6, 1}));
+                                           TabCharacterCase{75, 6, 1}, TabCharacterCase{80, 6, 1}),
+                         [](const ::testing::TestParamInfo<TabCharacterCase>& info) {
+                             return "FromColumn" + nameOf(info.param.startColumn);
+                         });
 
 // A tab character inside a printed text at column 75 fills to column 80 and wraps.
 TEST_F(TextScreenTest, TabCharacterPrintedAtColumn75) {
@@ -332,7 +343,12 @@ TEST_P(CursorCodeTest, MovesWithoutWriting) {
 INSTANTIATE_TEST_SUITE_P(Cases, CursorCodeTest,
                          ::testing::Values(MoveCase{28, 3, 5, 3, 6}, MoveCase{28, 3, 80, 4, 1},
                                            MoveCase{29, 3, 5, 3, 4}, MoveCase{29, 3, 1, 2, 80},
-                                           MoveCase{29, 1, 1, 1, 1}, MoveCase{29, 25, 1, 24, 80}));
+                                           MoveCase{29, 1, 1, 1, 1}, MoveCase{29, 25, 1, 24, 80}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             return "Code" + nameOf(info.param.code) + "AtRow" +
+                                    nameOf(info.param.startRow) + "Column" +
+                                    nameOf(info.param.startColumn);
+                         });
 
 // Code 28 from column 80 of row 24 is a line step, so it scrolls.
 TEST_F(TextScreenTest, CursorRightFromRow24Column80Scrolls) {
@@ -444,7 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{-1, 1, NoVisibility, false},
                       LocateCase{1, -1, NoVisibility, false}, LocateCase{26, 1, 0, false},
                       LocateCase{1, 81, 0, false}, LocateCase{5, 5, 256, false},
-                      LocateCase{5, 5, -1, false}, LocateCase{-32768, 5, 0, false}));
+                      LocateCase{5, 5, -1, false}, LocateCase{-32768, 5, 0, false}),
+    [](const ::testing::TestParamInfo<LocateCase>& info) {
+        const LocateCase& c = info.param;
+        return "Row" + nameOf(c.row) + "Column" + nameOf(c.column) +
+               (c.visible == NoVisibility ? "" : "Visible" + nameOf(c.visible));
+    });
 
 // locate without visibility keeps it; 0 hides the cursor and any other value shows it.
 TEST_F(TextScreenTest, LocateVisibility) {
