@@ -43,6 +43,13 @@ void WebToneOutput::awaitChange(std::uint32_t seen) {
     wait_.until(clock_.nowNs() + ProgramWaitLimitNs, [this, seen] { return changes_ != seen; });
 }
 
+void WebToneOutput::closeDevice() {
+    if (WebPage::audioState() != WebPage::AudioState::Ready) return;
+    WebPage::audioFlush();
+    WebPage::audioIdle();
+    idle_ = true;
+}
+
 std::int64_t WebToneOutput::topUp() {
     if (source_ == nullptr) return WebWait::Never;
     switch (WebPage::audioState()) {
@@ -104,6 +111,6 @@ void WebToneOutput::render(ToneRenderer& renderer, ToneSource& source, std::size
                            std::int64_t ns) {
     buffer_.resize(count);
     const std::uint64_t ticksBefore = renderer.ticksDelivered();
-    renderer.render(source, buffer_.data(), count, ns, ToneRenderer::StartMark{});
+    renderer.render(source, buffer_.data(), count, ns);
     if (renderer.ticksDelivered() != ticksBefore) ++changes_;
 }

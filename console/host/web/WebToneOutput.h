@@ -33,6 +33,9 @@ class WebToneOutput final : public ToneOutput, public WebWait::TopUp {
     std::uint32_t changeCount() const noexcept override { return changes_; }
     // Waits through the page's wait, which tops the samples up and so delivers the ticks.
     void awaitChange(std::uint32_t seen) override;
+    // The samples queued ahead are dropped and the link left to rest; a source that sounds on is
+    // rendered into it again at the next top-up.
+    void closeDevice() override;
 
     std::int64_t topUp() override;
 
