@@ -6,7 +6,6 @@
 #include "console/MonotonicClock.h"
 #include "console/Presentation.h"
 #include "console/Terminal.h"
-#include "console/Units.h"
 #include "console/terminal/KeyDecoder.h"
 
 TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentation,
