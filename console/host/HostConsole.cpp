@@ -1,8 +1,13 @@
 #include "console/host/HostConsole.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 #include "console/Console.h"
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
+#include "console/host/FrontChoice.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostProgramImage.h"
@@ -24,19 +29,32 @@ void runProgram(void* context) {
     const Run& run = *static_cast<const Run*>(context);
     run.program(*run.console);
 }
+
+// Without a front there is nothing to play on: one line, and the end before anything is touched.
+[[noreturn]] void endWithoutAFront() {
+    const std::string_view message = FrontChoice::NoFrontMessage;
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+    std::exit(FrontChoice::NoFrontStatus);
+}
 }  // namespace
 
 Console& HostConsole::start() {
+    const FrontChoice::Choice choice = FrontChoice::choose();
+    if (choice.front == FrontChoice::Front::None) endWithoutAFront();
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
-    static HostTerminal terminal(monotonic);
+    static HostTerminal terminal(monotonic, choice.terminal);
     static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
     static HostProcess process;
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
-    static Console console(Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
+    // A terminal gone ends the program as its hang-up would; a requested end cuts its writes short.
+    terminal.setEndHooks({&HostSignals::endRequested, &HostSignals::requestEnd});
+    static Console console(
+        Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
     front.attach(console.screen, console.clock);
     console.start();
     return console;
