@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Checks the layers, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test.
+# Builds everything and runs every test twice: in a plain build and in one with AddressSanitizer
+# and UndefinedBehaviorSanitizer; then the music, sound and game tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream
+scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core
 scripts/check-layers.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELEPHANT_SANITIZE=ON
-cmake --build build/test -j"$(nproc)"
-ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+jobs=$(nproc)
+
+echo "== plain build"
+cmake -S . -B build/test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/test-plain -j"$jobs"
+ctest --test-dir build/test-plain --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELEPHANT_SANITIZE=ON -DELEPHANT_BENCH=OFF
+cmake --build build/test -j"$jobs"
+ctest --test-dir build/test --output-on-failure -j"$jobs"
+
+echo "== ThreadSanitizer: the music, sound and game tests"
+cmake -S . -B build/test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELEPHANT_TSAN=ON -DELEPHANT_BENCH=OFF
+cmake --build build/test-tsan -j"$jobs" --target console_tests game_tests
+build/test-tsan/tests/console_tests --gtest_filter='Music*:Sdl*:*Tone*:Square*:Futex*:CloseOnExec*'
+build/test-tsan/tests/game_tests

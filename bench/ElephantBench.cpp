@@ -1,21 +1,25 @@
 // Measures the game binary in a pseudo-terminal and prints each figure beside its target: the
 // time from start to the first complete screen, the time from an arrow key to the first byte of
-// output, the bytes one herder step sends, the CPU and wake-ups of a settled round, the flight
-// speed of a free elephant, the CPU while the herder chases elephants, and the peak resident
-// memory. Not a test: run it by hand on a quiet machine, from a build without sanitizers.
+// output, beside the same figure of bsdgames' worm (the terminal peer) measured in the same run,
+// the bytes one herder step sends, the CPU and wake-ups of a settled round, the flight speed of a
+// free elephant, the CPU while the herder chases elephants, and the peak resident memory. Not a
+// test: run it by hand on a quiet machine, from a build without sanitizers.
 //
-//   elephant_bench [presses]   (default 400 arrow presses for the latency)
+//   elephant_bench [--keys] [--after-music] [presses]
+//     presses: arrow presses each for the game and for worm (default 300); --keys: only that
+//     figure; --after-music: that figure taken once the title's tunes have ended
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +34,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int StartRuns = 20;
-constexpr int DefaultPresses = 400;
+constexpr int DefaultPresses = 300;
+// The presses go to the game and to worm in turns of this many, so that both meet the same
+// moments of the machine.
+constexpr int PressesPerTurn = 10;
 constexpr auto IdleSpan = std::chrono::seconds(10);
 // The sound device closes a while after the last note; the game then keeps only its own threads.
 constexpr auto SoundSettleLimit = std::chrono::seconds(20);
@@ -60,7 +67,8 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 double quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    const auto at =
+        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
     return values[std::min(at, values.size() - 1)];
 }
 
@@ -68,11 +76,11 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 // What the kernel counts for every thread of the process.
 struct ProcessCounters {
-    double cpuSecondsFromTicks = 0;  // utime + stime of /proc/<pid>/stat
-    double cpuSecondsExact = 0;      // run time of /proc/<pid>/task/*/schedstat
+    double cpuSecondsFromTicks = 0;                 // utime + stime of /proc/<pid>/stat
+    double cpuSecondsExact = 0;                     // run time of /proc/<pid>/task/*/schedstat
     std::map<std::string, long> voluntarySwitches;  // of /proc/<pid>/task/*/status, by thread
-    long residentPeakKb = 0;         // VmHWM of /proc/<pid>/status
-    long threads = 0;                // Threads of /proc/<pid>/status
+    long residentPeakKb = 0;                        // VmHWM of /proc/<pid>/status
+    long threads = 0;                               // Threads of /proc/<pid>/status
 };
 
 // The switches of the threads that lived through the whole span; a thread that ended within it
@@ -205,51 +213,316 @@ void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {
              format("median %.2f ms, max %.2f ms", median, quantile(times, 1.0)),
              format("<= %.0f ms", TargetStartMs), verdict(median <= TargetStartMs));
 }
-// Latency and bytes per step: left and right inside the pen, where no elephant is in reach.
-void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
-    std::vector<double> latencies;
-    std::vector<double> stepBytes;
-    double firstStepBytes = 0;
-    HerdModel model(texts.statusLines());
-    for (int press = 0; press < presses; ++press) {
-        const Step step = press % 2 == 0 ? Step::Left : Step::Right;
-        model.press(step);
-        drain(game);
-        const std::string timerBefore = game.rowCodes(HerdModel::Timer.row);
-        const std::size_t bytesBefore = game.bytesOut();
-        const auto sent = Clock::now();
-        game.write(arrowFor(step));
-        if (!game.waitReadable(Timeout)) fail("no answer to a key", game);
-        const auto answered = Clock::now();
-        if (!waitFor(game, model.screen().shown())) fail("the herder did not step", game);
-        drain(game);
-        // A timer update in the same span would count its own bytes and perhaps its own wake-up.
-        if (game.rowCodes(HerdModel::Timer.row) != timerBefore) continue;
-        latencies.push_back(msBetween(sent, answered));
-        // The round's first step starts from no known terminal cursor: it is the warm-up.
-        if (press == 0) {
-            firstStepBytes = static_cast<double>(game.bytesOut() - bytesBefore);
-            continue;
+// The time the kernel has counted for all threads of a process: on a CPU, and ready to run but
+// waiting for one (/proc/<pid>/task/*/schedstat).
+struct SchedTimes {
+    std::int64_t runNs = 0;
+    std::int64_t waitNs = 0;
+};
+
+SchedTimes schedTimes(pid_t pid) {
+    SchedTimes times;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* tasks = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream schedstat(base + "/" + entry->d_name + "/schedstat");
+            std::int64_t run = 0;
+            std::int64_t wait = 0;
+            schedstat >> run >> wait;
+            times.runNs += run;
+            times.waitNs += wait;
         }
-        stepBytes.push_back(static_cast<double>(game.bytesOut() - bytesBefore));
+        ::closedir(tasks);
     }
-    const double latencyMedian = quantile(latencies, 0.5);
-    const double latencyP95 = quantile(latencies, 0.95);
-    printRow("arrow key to first output byte",
-             format("median %.3f ms, p95 %.3f ms", latencyMedian, latencyP95),
-             format("<= %.2f / %.2f ms", TargetLatencyMedianMs, TargetLatencyP95Ms),
-             verdict(latencyMedian <= TargetLatencyMedianMs && latencyP95 <= TargetLatencyP95Ms));
-    std::printf("%-42s %zu presses measured of %d\n", "", latencies.size(), presses);
-    const double bytesMedian = quantile(stepBytes, 0.5);
-    const double bytesMax = quantile(stepBytes, 1.0);
-    printRow("bytes per herder step (no elephant moves)",
-             format("median %.0f, max %.0f (first %.0f)", bytesMedian, bytesMax, firstStepBytes),
-             format("<= %.0f", TargetBytesPerStep), verdict(bytesMax <= TargetBytesPerStep));
+    return times;
 }
 
-// A settled round: nothing moves, the timer ticks, and the title's tunes have ended, so the sound
-// device has been closed again (its threads gone).
-void measureIdle(PtySession& game) {
+// One answer to a key: its time, and what the program's threads spent of it on a CPU and waiting
+// for one; the rest it slept, or the kernel had not yet woken it.
+struct Answer {
+    double ms = 0;
+    double runMs = 0;
+    double waitMs = 0;
+};
+
+// One press through the terminal: the key written once the screen has settled after the press
+// before, and the time until the first byte of output answers it.
+Answer timedPress(PtySession& session, std::string_view key) {
+    drain(session);
+    const SchedTimes before = schedTimes(session.pid());
+    const auto sent = Clock::now();
+    session.write(key);
+    std::fprintf(
+        stderr, "S %d %lld\n", session.pid(),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count()));
+    if (!session.waitReadable(Timeout)) fail("no answer to a key", session);
+    const auto answered = Clock::now();
+    const SchedTimes after = schedTimes(session.pid());
+    constexpr double NsPerMs = 1e6;
+    std::fprintf(stderr, "A %d %lld\n", session.pid(),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                            answered.time_since_epoch())
+                                            .count()));
+    return {msBetween(sent, answered), static_cast<double>(after.runNs - before.runNs) / NsPerMs,
+            static_cast<double>(after.waitNs - before.waitNs) / NsPerMs};
+}
+
+std::vector<double> times(const std::vector<Answer>& answers) {
+    std::vector<double> ms;
+    ms.reserve(answers.size());
+    for (const Answer& answer : answers) ms.push_back(answer.ms);
+    return ms;
+}
+
+// The game's presses: left and right inside the pen, where no elephant is in reach; each step's
+// bytes are counted too.
+class GamePresses {
+  public:
+    GamePresses(PtySession& game, const TextLinesFixture& texts)
+        : game_(game), model_(texts.statusLines()) {}
+
+    void press() {
+        const Step step = presses_ % 2 == 0 ? Step::Left : Step::Right;
+        model_.press(step);
+        drain(game_);
+        const std::string timerBefore = game_.rowCodes(HerdModel::Timer.row);
+        const std::size_t bytesBefore = game_.bytesOut();
+        const Answer answer = timedPress(game_, arrowFor(step));
+        if (!waitFor(game_, model_.screen().shown())) fail("the herder did not step", game_);
+        drain(game_);
+        const bool first = presses_++ == 0;
+        // A timer update in the same span would count its own bytes, and its own output could be
+        // taken for the key's answer.
+        if (game_.rowCodes(HerdModel::Timer.row) != timerBefore) return;
+        answers.push_back(answer);
+        const auto bytes = static_cast<double>(game_.bytesOut() - bytesBefore);
+        // The round's first step starts from no known terminal cursor: it is the warm-up.
+        if (first) {
+            firstStepBytes = bytes;
+        } else {
+            stepBytes.push_back(bytes);
+        }
+    }
+
+    std::vector<Answer> answers;
+    std::vector<double> stepBytes;
+    double firstStepBytes = 0;
+
+  private:
+    PtySession& game_;
+    HerdModel model_;
+    int presses_ = 0;
+};
+
+// bsdgames' worm, the terminal game beside which the game's answer to a key is measured. It asks
+// for the terminal's application cursor keys, so its arrows come as SS3 sequences, as a terminal
+// sends them then.
+constexpr const char* WormBinary = "/usr/games/worm";
+constexpr char WormHead = '@';
+constexpr int WormRows = 24;
+// Inside worm's border on an 80x24 terminal.
+constexpr int WormTopRow = 3;
+constexpr int WormBottomRow = 23;
+constexpr int WormRightColumn = 78;
+// Lanes of two rows, each three rows below the one before, the worm never crossing its own track.
+constexpr int LaneSpacing = 3;
+
+std::string_view wormArrow(Step step) {
+    switch (step) {
+        case Step::Up:
+            return "\x1bOA";
+        case Step::Down:
+            return "\x1bOB";
+        case Step::Right:
+            return "\x1bOC";
+        case Step::Left:
+            return "\x1bOD";
+    }
+    return {};
+}
+
+struct Cell {
+    int row;
+    int column;
+};
+
+Cell moved(Cell cell, Step step) {
+    switch (step) {
+        case Step::Up:
+            return {cell.row - 1, cell.column};
+        case Step::Down:
+            return {cell.row + 1, cell.column};
+        case Step::Left:
+            return {cell.row, cell.column - 1};
+        case Step::Right:
+            return {cell.row, cell.column + 1};
+    }
+    return cell;
+}
+
+// A route from the worm's start (heading right, its body to the left) that never enters a cell
+// it has passed: up to the top row, then lanes of two rows to the right and back, a zigzag inside
+// each lane, every lane to the right of the way up.
+std::vector<Step> wormRoute(Cell head, int steps) {
+    std::vector<Step> route;
+    auto add = [&](Step step) {
+        route.push_back(step);
+        head = moved(head, step);
+    };
+    while (head.row > WormTopRow) add(Step::Up);
+    const int leftEnd = head.column + 2;
+    Step across = Step::Right;
+    Step away = Step::Down;  // toward the lane's other row
+    while (static_cast<int>(route.size()) < steps) {
+        const Step back = away == Step::Down ? Step::Up : Step::Down;
+        const int direction = across == Step::Right ? 1 : -1;
+        const auto fits = [&](int columns) {
+            const int column = head.column + direction * columns;
+            return column >= leftEnd && column <= WormRightColumn;
+        };
+        // The zigzag keeps a column spare for the step along that leads out of the lane.
+        while (fits(3) && static_cast<int>(route.size()) < steps) {
+            for (const Step step : {across, away, across, back}) add(step);
+        }
+        if (static_cast<int>(route.size()) >= steps || head.row + LaneSpacing > WormBottomRow)
+            break;
+        // One more step along, then down past the lane's other row into the next lane.
+        add(across);
+        for (int row = 0; row < LaneSpacing; ++row) add(Step::Down);
+        across = across == Step::Right ? Step::Left : Step::Right;
+        away = Step::Up;
+    }
+    return route;
+}
+
+std::optional<Cell> findHead(const PtySession& worm) {
+    for (int row = 1; row <= worm.rows(); ++row) {
+        const std::size_t column = worm.rowCodes(row).find(WormHead);
+        if (column != std::string::npos) return Cell{row, static_cast<int>(column) + 1};
+    }
+    return std::nullopt;
+}
+
+// worm's presses along its route; each answer is waited for until the head stands where the step
+// took it.
+class WormPresses {
+  public:
+    explicit WormPresses(int presses) : worm_(wormOptions()) {
+        if (!worm_.waitFor([](const PtySession& s) { return findHead(s).has_value(); }, Timeout)) {
+            fail("worm did not start", worm_);
+        }
+        drain(worm_);
+        head_ = *findHead(worm_);
+        route_ = wormRoute(head_, presses);
+        if (static_cast<int>(route_.size()) < presses) fail("no route for worm", worm_);
+    }
+
+    void press() {
+        const Step step = route_[next_++];
+        head_ = moved(head_, step);
+        answers.push_back(timedPress(worm_, wormArrow(step)));
+        const Cell at = head_;
+        if (!worm_.waitFor(
+                [&](const PtySession& s) { return s.cellAt(at.row, at.column) == WormHead; },
+                Timeout)) {
+            fail("worm's head did not follow its route", worm_);
+        }
+    }
+
+    std::vector<Answer> answers;
+
+  private:
+    static PtyOptions wormOptions() {
+        PtyOptions options;
+        options.program = WormBinary;
+        options.rows = WormRows;
+        options.environment = {{"TERM", "xterm"}};
+        return options;
+    }
+
+    PtySession worm_;
+    Cell head_{};
+    std::vector<Step> route_;
+    std::size_t next_ = 0;
+};
+
+// The spread of the answers, and where the slowest tenth spent its time: on a CPU, waiting for one,
+// or neither (asleep, or not yet woken by the kernel).
+void printSpread(const char* figure, const std::vector<Answer>& answers) {
+    const std::vector<double> ms = times(answers);
+    printRow(figure,
+             format("p90 %.3f, p99 %.3f, max %.3f ms", quantile(ms, 0.9), quantile(ms, 0.99),
+                    quantile(ms, 1.0)),
+             "", "");
+    const double p90 = quantile(ms, 0.9);
+    Answer slow;
+    int count = 0;
+    for (const Answer& answer : answers) {
+        if (answer.ms < p90) continue;
+        slow.ms += answer.ms;
+        slow.runMs += answer.runMs;
+        slow.waitMs += answer.waitMs;
+        ++count;
+    }
+    if (count == 0) return;
+    const double n = count;
+    printRow(
+        "    slowest tenth, mean: answer",
+        format("%.3f ms: on CPU %.3f, runnable %.3f", slow.ms / n, slow.runMs / n, slow.waitMs / n),
+        "", "");
+}
+
+// The answer to an arrow key, the game's beside worm's, in turns of a few presses each; and the
+// bytes of a herder step.
+void measureKeys(PtySession& game, const TextLinesFixture& texts, int presses) {
+    GamePresses ours(game, texts);
+    std::optional<WormPresses> peer;
+    if (::access(WormBinary, X_OK) == 0) peer.emplace(presses);
+    for (int done = 0; done < presses; done += PressesPerTurn) {
+        const int turn = std::min(PressesPerTurn, presses - done);
+        for (int press = 0; press < turn; ++press) ours.press();
+        if (peer) {
+            for (int press = 0; press < turn; ++press) peer->press();
+        }
+    }
+    const std::vector<double> latencies = times(ours.answers);
+    const double latencyMedian = quantile(latencies, 0.5);
+    const double latencyP95 = quantile(latencies, 0.95);
+    if (peer) {
+        const std::vector<double> wormLatencies = times(peer->answers);
+        const double wormMedian = quantile(wormLatencies, 0.5);
+        const double wormP95 = quantile(wormLatencies, 0.95);
+        printRow("arrow key to first output byte",
+                 format("median %.3f ms, p95 %.3f ms", latencyMedian, latencyP95),
+                 std::string("p95 <= worm's"), verdict(latencyP95 <= wormP95));
+        printRow("  worm, in the same run",
+                 format("median %.3f ms, p95 %.3f ms", wormMedian, wormP95), "", "");
+        std::printf("%-42s %zu presses of the game measured of %d, %zu of worm\n", "",
+                    latencies.size(), presses, wormLatencies.size());
+        printSpread("  the game's spread", ours.answers);
+        printSpread("  worm's spread", peer->answers);
+    } else {
+        printRow(
+            "arrow key to first output byte",
+            format("median %.3f ms, p95 %.3f ms", latencyMedian, latencyP95),
+            format("<= %.2f / %.2f ms", TargetLatencyMedianMs, TargetLatencyP95Ms),
+            verdict(latencyMedian <= TargetLatencyMedianMs && latencyP95 <= TargetLatencyP95Ms));
+        std::printf("%-42s %zu presses measured of %d; no %s (bsdgames) to compare with\n", "",
+                    latencies.size(), presses, WormBinary);
+    }
+    const double bytesMedian = quantile(ours.stepBytes, 0.5);
+    const double bytesMax = quantile(ours.stepBytes, 1.0);
+    printRow(
+        "bytes per herder step (no elephant moves)",
+        format("median %.0f, max %.0f (first %.0f)", bytesMedian, bytesMax, ours.firstStepBytes),
+        format("<= %.0f", TargetBytesPerStep), verdict(bytesMax <= TargetBytesPerStep));
+}
+
+// Waits until the title's tunes have ended and the sound device has been closed again, so that
+// the game keeps only its own threads.
+void waitForSilence(PtySession& game) {
     drain(game);
     const auto settleStart = Clock::now();
     long threadsBefore = -1;
@@ -264,6 +537,12 @@ void measureIdle(PtySession& game) {
         }
         game.pump(milliseconds(100));
     }
+}
+
+// A settled round: nothing moves, the timer ticks, and the title's tunes have ended, so the sound
+// device has been closed again (its threads gone).
+void measureIdle(PtySession& game) {
+    waitForSilence(game);
     const ProcessCounters idleFrom = counters(game.pid());
     const auto idleStart = Clock::now();
     while (Clock::now() - idleStart < IdleSpan) game.pump(milliseconds(100));
@@ -318,7 +597,8 @@ void measureFlight(PtySession& game, const TextLinesFixture& texts) {
     if (column != after.column || moves.size() < 3) fail("the elephant did not fly", game);
     const double flightSeconds = msBetween(moves[1], moves.back()) / 1000;
     printRow("free elephant's flight",
-             format("%.1f cells per s over %.0f cells", (moves.size() - 2) / flightSeconds,
+             format("%.1f cells per s over %.0f cells",
+                    static_cast<double>(moves.size() - 2) / flightSeconds,
                     static_cast<double>(moves.size())),
              "", "");
 }
@@ -346,19 +626,34 @@ void measureChase(PtySession& game, const TextLinesFixture& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int presses = argc > 1 ? std::max(2, std::atoi(argv[1])) : DefaultPresses;
+    // "--keys" measures only the answer to a key, the game's and worm's; "--after-music" takes
+    // that figure once the title's tunes have ended and the sound's threads are gone.
+    bool keysOnly = false;
+    bool afterMusic = false;
+    int presses = DefaultPresses;
+    for (int index = 1; index < argc; ++index) {
+        if (std::string_view(argv[index]) == "--keys") {
+            keysOnly = true;
+        } else if (std::string_view(argv[index]) == "--after-music") {
+            afterMusic = true;
+        } else {
+            presses = std::max(2, std::atoi(argv[index]));
+        }
+    }
     ScratchDir dir;
     const auto texts = TextLinesFixture::standard();
     dir.write("elephant.led", texts.fileBytes());
 
     std::printf("elephant_bench: %s\n\n", ELEPHANT_BINARY);
     std::printf("%-42s %-34s %-18s %s\n", "figure", "measured", "target", "");
-    measureStart(texts, dir);
+    if (!keysOnly) measureStart(texts, dir);
 
     PtySession game(gameOptions(dir));
     startRound(game, texts);
     drain(game);
+    if (afterMusic) waitForSilence(game);
     measureKeys(game, texts, presses);
+    if (keysOnly) return 0;
     measureIdle(game);
     measureFlight(game, texts);
     measureChase(game, texts);

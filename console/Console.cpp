@@ -68,6 +68,7 @@ void Console::shutDown(TerminationKind kind) {
     keyboard.showFunctionKeyLegend(false);
     terminationKind_ = kind;
     music.stop();
+    ports.tone.closeDevice();
     screen.setCursorVisible(true);
     ports.presentation.giveBack();
     ports.signals.putBack();

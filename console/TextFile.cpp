@@ -13,6 +13,7 @@
 #include "console/FatalError.h"
 #include "console/FileLookup.h"
 #include "console/FileSystem.h"
+#include "console/LineLength.h"
 #include "console/ServiceCall.h"
 #include "console/Termination.h"
 
@@ -21,7 +22,6 @@ constexpr std::size_t RecordSize = 128;
 // The most read from the file at once. A whole block is asked for whenever the records have used
 // up the last one, so a long file costs one call to the host per block rather than per record.
 constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
-constexpr std::size_t LineLength = 255;
 constexpr std::int16_t FirstNumber = 1;
 constexpr std::int16_t LastNumber = 127;
 constexpr char InputModeLetter = 'I';
@@ -127,7 +127,7 @@ struct TextFile::Channels {
     // The most recently opened first.
     std::list<FileChannel> open;
     // The one buffer every read assembles its line in.
-    std::array<char, LineLength + 1> lineBuffer{};
+    std::array<char, MaxLineLength + 1> lineBuffer{};
 
     FileChannel* find(std::int16_t number) {
         for (FileChannel& channel : open) {
@@ -205,7 +205,7 @@ std::string TextFile::readLine(std::int16_t number) {
         afterLineFeed = c == LineFeed;
         if (c != Nul) {
             line[length++] = static_cast<char>(c);
-            if (length == LineLength) break;
+            if (length == MaxLineLength) break;
         } else {
             skipNuls(channel);
         }

@@ -45,4 +45,8 @@ class ToneOutput {
     virtual std::uint32_t changeCount() const noexcept = 0;
     // Blocks the program's thread until changeCount() differs from seen, or a short while at most.
     virtual void awaitChange(std::uint32_t seen) = 0;
+    // Closes the host's sound device and all that the sound system holds open, returning once
+    // they are closed (before the program is replaced or ends); a source still sounding keeps its
+    // ticks, unheard, and its next start opens the device again. Program's thread.
+    virtual void closeDevice() = 0;
 };

@@ -8,6 +8,7 @@
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
 #include "console/host/FrontChoice.h"
+#include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostProgramImage.h"
@@ -40,6 +41,8 @@ void runProgram(void* context) {
 }  // namespace
 
 Console& HostConsole::start() {
+    static HostProcess process;
+    HostCommandLine::answer(process);
     const FrontChoice::Choice choice = FrontChoice::choose();
     if (choice.front == FrontChoice::Front::None) endWithoutAFront();
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
@@ -47,7 +50,6 @@ Console& HostConsole::start() {
     static HostTerminal terminal(monotonic, choice.terminal);
     static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
-    static HostProcess process;
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});

@@ -1,7 +1,10 @@
 #include "console/host/HostTerminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <iterator>
 #include <string_view>
@@ -21,12 +25,15 @@
 
 namespace {
 // Automatic margins off (a glyph in the last column must not scroll the window), cursor hidden,
-// colours reset, screen cleared. The main screen stays: the last screen must outlive the program.
-constexpr std::string_view EnterSequence = "\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view RestoreSequence = "\x1b[?7h\x1b[?25h\x1b[0m";
+// colours reset, ASCII chosen as the character set (a program before may have left the line-drawing
+// set on), screen cleared. The main screen stays: the last screen must outlive the program.
+constexpr std::string_view EnterSequence = "\x1b[?7l\x1b[?25l\x1b[0m\x1b(B\x1b[H\x1b[2J";
+// ASCII again too: an end in the middle of a frame may come while the line-drawing set is on.
+constexpr std::string_view RestoreSequence = "\x1b[?7h\x1b[?25h\x1b[0m\x1b(B";
 constexpr TerminalSize FallbackSize{25, 80};
 constexpr std::size_t ReadChunk = 4096;
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
+constexpr const char* ForceUtf8Variable = "ELEPHANT_UTF8";
 // How long a write still waits for room once an end has been requested, and what a signal
 // handler waits at most: the terminal may be slow, or may never read again.
 constexpr std::int64_t EndGraceNs = 200'000'000;
@@ -232,13 +239,40 @@ timespec timeoutUntil(std::int64_t deadlineNs, std::int64_t nowNs) {
     return timespec{static_cast<time_t>(remaining / NsPerSecond),
                     static_cast<long>(remaining % NsPerSecond)};
 }
+
+// The locale named by the environment, asked for its character set without making it the program's
+// own: nothing else in the program is to read or write text by the locale.
+TerminalCharset charsetOfEnvironment() {
+    const char* codeset = nullptr;
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale != static_cast<locale_t>(nullptr)) codeset = ::nl_langinfo_l(CODESET, locale);
+    const TerminalCharset charset =
+        HostTerminal::chooseCharset(std::getenv(ForceUtf8Variable), codeset);
+    if (locale != static_cast<locale_t>(nullptr)) ::freelocale(locale);
+    return charset;
+}
 }  // namespace
 
-HostTerminal::HostTerminal(const MonotonicClock& clock, TerminalDevice device) : clock_(clock) {
+TerminalCharset HostTerminal::chooseCharset(const char* forced, const char* codeset) {
+    if (forced != nullptr && std::string_view(forced) == "1") return TerminalCharset::Utf8;
+    if (forced != nullptr && std::string_view(forced) == "0") {
+        return TerminalCharset::AsciiWithLineDrawing;
+    }
+    // A locale that cannot be loaded is the C locale, whose character set is ASCII.
+    if (codeset != nullptr &&
+        (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0)) {
+        return TerminalCharset::Utf8;
+    }
+    return TerminalCharset::AsciiWithLineDrawing;
+}
+
+HostTerminal::HostTerminal(const MonotonicClock& clock, TerminalDevice device)
+    : clock_(clock), charset_(charsetOfEnvironment()) {
     open(device);
 }
 
-HostTerminal::HostTerminal(const MonotonicClock& clock, int terminalFd) : clock_(clock) {
+HostTerminal::HostTerminal(const MonotonicClock& clock, int terminalFd)
+    : clock_(clock), charset_(charsetOfEnvironment()) {
     open(TerminalDevice::shared(terminalFd));
 }
 
@@ -265,8 +299,13 @@ void HostTerminal::open(TerminalDevice device) {
         programModes = foundModes;
         // No echo and no line editing; ISIG stays so Ctrl-C and Ctrl-Z raise their signals.
         programModes.c_lflag &= ~(ECHO | ICANON | IEXTEN);
-        // Keys arrive as typed: no flow control eating Ctrl-S and Ctrl-Q, Enter stays code 13.
-        programModes.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+        // Keys arrive as typed: no flow control eating Ctrl-S and Ctrl-Q, Enter stays code 13, and
+        // no upper-case letter of a key sequence (the A of an arrow) turned into lower case.
+        programModes.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | IUCLC);
+        // The bytes reach the terminal as written: no output processing (upper-casing, CR and NL
+        // mapping, fill characters) may alter an escape sequence or a UTF-8 glyph. Nothing the
+        // program writes in this mode relies on the line end becoming CR LF.
+        programModes.c_oflag &= ~OPOST;
         // Reads never block; readInput waits in ppoll instead.
         programModes.c_cc[VMIN] = 0;
         programModes.c_cc[VTIME] = 0;
@@ -331,6 +370,8 @@ TerminalSize HostTerminal::size() {
     }
     return knownSize;
 }
+
+TerminalCharset HostTerminal::charset() const { return charset_; }
 
 bool HostTerminal::takeRedrawRequest() { return redraw.exchange(false); }
 

@@ -34,6 +34,9 @@ class HostTerminal final : public Terminal {
     void write(std::string_view bytes) override;
     // The window's size; 80 x 25 when the host cannot tell.
     TerminalSize size() override;
+    // UTF-8 where the locale's character set is UTF-8 or ELEPHANT_UTF8 is "1"; ASCII with the
+    // line-drawing set elsewhere, or where ELEPHANT_UTF8 is "0". Decided once, at construction.
+    TerminalCharset charset() const override;
     bool takeRedrawRequest() override;
     std::string readInput(std::int64_t deadlineNs) override;
 
@@ -41,6 +44,10 @@ class HostTerminal final : public Terminal {
     bool isTerminal() const;
     // Connects the end hooks; without them no end is ever requested and nothing is reported.
     void setEndHooks(EndHooks hooks);
+
+    // The choice charset() makes from the value of ELEPHANT_UTF8 (null when unset) and the name of
+    // the locale's character set (as nl_langinfo(CODESET) gives it).
+    static TerminalCharset chooseCharset(const char* forced, const char* codeset);
 
     // Cuts short a readInput under way or about to start; async-signal-safe.
     static void wakeFromSignal() noexcept;
@@ -51,4 +58,5 @@ class HostTerminal final : public Terminal {
     void open(TerminalDevice device);
 
     const MonotonicClock& clock_;
+    TerminalCharset charset_;
 };

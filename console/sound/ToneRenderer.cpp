@@ -2,41 +2,35 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
-}  // namespace
+#include "console/Units.h"
+
 
 ToneRenderer::ToneRenderer(std::uint32_t sampleRate, Pace pace)
     : sampleRate_(sampleRate), pace_(pace), wave_(sampleRate) {}
 
-void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs,
-                          StartMark lastStart) {
+void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs) {
     const std::uint64_t first = sample_;
     const auto timeOf = [&](std::uint64_t sample) {
-        return nowNs + static_cast<std::int64_t>((sample - first) * NsPerSecond / sampleRate_);
+        return nowNs +
+               static_cast<std::int64_t>((sample - first) * NanosecondsPerSecond / sampleRate_);
     };
     const ToneState state = source.toneState();
     if (!state.sounding) {
         ticking_ = false;
     } else if (!ticking_ || state.startSerial != serial_) {
-        anchor(state, lastStart, nowNs);
+        anchor(state, nowNs);
     } else {
         // A device that buffers one buffer ahead runs dry when the next comes a buffer late.
-        const auto bufferNs = static_cast<std::int64_t>(count * NsPerSecond / sampleRate_);
+        const auto bufferNs = static_cast<std::int64_t>(count * NanosecondsPerSecond / sampleRate_);
         if (nowNs - lastBufferNs_ > 2 * bufferNs) ++underruns_;
-        const std::int64_t lag = clocksSinceStart(nowNs) - clockAt(sample_);
-        if (pace_ == Pace::Clock ||
-            lag > static_cast<std::int64_t>(StallLimitNs * TimerClockHz / NsPerSecond)) {
-            pin(nowNs);
-        }
+        if (pace_ == Pace::Clock) pin(nowNs);
     }
     follow(state);
     lastBufferNs_ = nowNs;
 
     std::size_t done = 0;
     while (done < count) {
-        while (ticking_ && sampleOfNextTick() <= sample_)
-            deliverTick(source, lastStart, timeOf(sample_));
+        while (ticking_ && sampleOfNextTick() <= sample_) deliverTick(source, timeOf(sample_));
         std::size_t run = count - done;
         if (ticking_)
             run = static_cast<std::size_t>(
@@ -47,12 +41,15 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
     }
 }
 
-void ToneRenderer::anchor(ToneState state, StartMark lastStart, std::int64_t ns) {
+// The start sounds from the sample at hand, whenever the program made it: a device that took a
+// while to start plays the whole of the first entry.
+void ToneRenderer::anchor(ToneState state, std::int64_t ns) {
     ticking_ = true;
     serial_ = state.startSerial;
-    startNs_ = lastStart.known && lastStart.serial == state.startSerial ? lastStart.ns : ns;
+    startNs_ = ns;
     nextTick_ = 1;
-    pin(ns);
+    pinSample_ = sample_;
+    pinClock_ = 0;
 }
 
 void ToneRenderer::pin(std::int64_t ns) {
@@ -61,16 +58,17 @@ void ToneRenderer::pin(std::int64_t ns) {
 }
 
 // A start that the program made since the last look begins a new period instead of this tick.
-void ToneRenderer::deliverTick(ToneSource& source, StartMark lastStart, std::int64_t ns) {
+void ToneRenderer::deliverTick(ToneSource& source, std::int64_t ns) {
     ToneState state = source.toneState();
     if (state.sounding && state.startSerial == serial_) {
         tickTimeNs_ = ns;
+        tickSample_ = sample_;
         source.onTick();
         ++nextTick_;
         ++ticks_;
         state = source.toneState();
     } else if (state.sounding) {
-        anchor(state, lastStart, ns);
+        anchor(state, ns);
     }
     if (!state.sounding) ticking_ = false;
     follow(state);
@@ -80,7 +78,8 @@ void ToneRenderer::follow(ToneState state) { wave_.setDivisor(state.sounding ? s
 
 std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     const std::int64_t elapsed = std::max<std::int64_t>(ns - startNs_, 0);
-    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond);
+    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz /
+                                     NanosecondsPerSecond);
 }
 
 std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {

@@ -1,11 +1,13 @@
 #include "console/terminal/Display.h"
 
-#include "console/terminal/Presenter.h"
 #include "console/Terminal.h"
 #include "console/TextScreen.h"
+#include "console/terminal/Presenter.h"
 
 Display::Display(const TextScreen& screen, Terminal& terminal)
-    : screen_(screen), terminal_(terminal), presenter_(std::make_unique<Presenter>()) {}
+    : screen_(screen),
+      terminal_(terminal),
+      presenter_(std::make_unique<Presenter>(terminal.charset())) {}
 
 Display::~Display() = default;
 

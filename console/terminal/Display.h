@@ -1,6 +1,7 @@
 #pragma once
 // Shows the screen's grid on the terminal: sends only the cells that changed since the last
-// presentation, in one write, and the whole grid after a resize or a return from suspension.
+// presentation, in one write, in the character set the terminal takes, and the whole grid after a
+// resize or a return from suspension.
 #include <memory>
 
 #include "console/Presentation.h"
@@ -10,7 +11,7 @@ class TextScreen;
 class Presenter;
 
 class Display final : public Presentation {
-public:
+  public:
     Display(const TextScreen& screen, Terminal& terminal);
     ~Display() override;
 
@@ -19,7 +20,7 @@ public:
     // cursor below the last row that holds text.
     void finish();
 
-private:
+  private:
     const TextScreen& screen_;
     Terminal& terminal_;
     std::unique_ptr<Presenter> presenter_;

@@ -1,37 +1,41 @@
 #include "console/terminal/Presenter.h"
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
 #include <string_view>
 
+#include "console/terminal/AsciiGlyphs.h"
 #include "console/terminal/Cp437.h"
+#include "console/terminal/MoveSearch.h"
 
 namespace {
 constexpr int Rows = ScreenGrid::Rows;
 constexpr int Columns = ScreenGrid::Columns;
+// The function-key legend's row: a terminal one row shorter plays the game while it is blank.
+constexpr int LegendRow = Rows;
 
-constexpr std::string_view Csi = "\x1b[";
 constexpr std::string_view HideCursor = "\x1b[?25l";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
 // The scrolling region is reset too: the single-line moves up and down rely on the margins being
 // the terminal's first and last rows, where alone they would scroll.
 constexpr std::string_view ClearScreen = "\x1b[r\x1b[H\x1b[2J";
+// The terminal's own erase: every cell blank in the colours set, the cursor where it stands.
+constexpr std::string_view EraseScreen = "\x1b[2J";
 constexpr std::string_view ResetAttributes = "\x1b[0m";
+// The ASCII terminal's two character sets, chosen into G0.
+constexpr std::string_view LineDrawingSet = "\x1b(0";
+constexpr std::string_view AsciiSet = "\x1b(B";
 // Escapes followed by a single character are spelt in octal, which stops after three digits: a
-// hexadecimal escape would take the "7" or "D" after it as one of its own.
-// One line up or down, column kept; two bytes against three of the control sequences.
-constexpr std::string_view LineUp = "\033M";
-constexpr std::string_view LineDown = "\033D";
+// hexadecimal escape would take the "7" after it as one of its own.
 // The terminal keeps one saved cursor position, with the colours set at the time.
 constexpr std::string_view SaveCursor = "\0337";
 constexpr std::string_view RestoreCursor = "\0338";
-constexpr std::string_view Notice = "Please make this window at least 80 x 25.";
+constexpr std::string_view NoticeText = "Please make this window at least 80 x ";
 
-// Every order of a frame's runs is weighed while there are at most this many, enough for a herder
-// pushing an elephant; the search's work more than doubles with each run, so larger frames (a
-// whole screen, many figures at once) go in reading order.
-constexpr std::size_t OrderSearchLimit = 6;
+// Unchanged blank cells between two changed ones on a row are written with them, up to this many
+// in a row: a glyph drawn to the edges of its cell (a block, a box line) may leave a pixel in its
+// blank neighbours, which a move over them would never clear, and a short gap of spaces costs no
+// more bytes than the move. A longer gap parts two runs.
+constexpr int BlankGapLimit = 4;
 
 // The PC's colour numbers (blue first) in the order of the terminal's colour numbers (red first).
 constexpr int AnsiColourOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -42,10 +46,19 @@ constexpr int Blink = 5;
 constexpr std::uint8_t ColourMask = 0x07;
 constexpr std::uint8_t BrightBit = 0x08;
 constexpr int BackgroundShift = 4;
+constexpr std::uint8_t BackgroundMask = 0x70;
 constexpr std::uint8_t BlinkBit = 0x80;
+constexpr std::uint32_t LineDrawingLook = 0x100;
 
-// Cells that show nothing: where the last text of the screen ends.
+constexpr Cell Erased{0x20, ScreenGrid::Attribute};
+
+// Cells that show no glyph: where the last text of the screen ends.
 bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
+
+// A blank on black shows nothing at all.
+bool showsNothing(const Cell& cell) {
+    return isBlank(cell.code) && (cell.attribute & BackgroundMask) == 0;
+}
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -67,61 +80,10 @@ void appendUtf8(std::string& out, char32_t ch) {
     }
 }
 
-// The absolute move, with the parameters the terminal takes as given left out.
-std::string absoluteMove(int row, int column) {
-    std::string out(Csi);
-    if (row != 1 || column != 1) appendNumber(out, row);
-    if (column != 1) {
-        out += ';';
-        appendNumber(out, column);
-    }
-    out += 'H';
-    return out;
-}
-
-// A move by a distance, or to a place, along one axis; a parameter of one is left out.
-std::string oneAxisMove(int parameter, char final) {
-    std::string out(Csi);
-    if (parameter != 1) appendNumber(out, parameter);
-    out += final;
-    return out;
-}
-
-// The shortest bytes from a cursor whose row (and perhaps column) is known to a cell. A line move
-// scrolls only from the first or last row, and the target, inside the terminal, is never beyond.
-std::string movement(std::optional<int> fromRow, std::optional<int> fromColumn, int row,
-                     int column) {
-    std::string best = absoluteMove(row, column);
-    if (!fromRow) return best;
-    if (*fromRow == row && fromColumn == column) return {};
-    std::string vertical;
-    if (row == *fromRow - 1) {
-        vertical = LineUp;
-    } else if (row == *fromRow + 1) {
-        vertical = LineDown;
-    } else if (row < *fromRow) {
-        vertical = oneAxisMove(*fromRow - row, 'A');
-    } else if (row > *fromRow) {
-        vertical = oneAxisMove(row - *fromRow, 'B');
-    }
-    std::string horizontal;
-    if (fromColumn != column) {
-        horizontal = oneAxisMove(column, 'G');
-        if (fromColumn) {
-            std::string relative = column > *fromColumn ? oneAxisMove(column - *fromColumn, 'C')
-                                                        : oneAxisMove(*fromColumn - column, 'D');
-            if (relative.size() < horizontal.size()) horizontal = std::move(relative);
-        }
-    }
-    if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
-    return best;
-}
-
 // Everything is reset first and both colours named, so no state of the terminal's own (bold, its
 // default colours) shows through.
 std::string colours(std::uint8_t attribute) {
-    std::string out(Csi);
-    out += "0;";
+    std::string out("\x1b[0;");
     const bool bright = (attribute & BrightBit) != 0;
     appendNumber(out, (bright ? BrightForegroundBase : ForegroundBase) +
                           AnsiColourOfPc[attribute & ColourMask]);
@@ -134,40 +96,61 @@ std::string colours(std::uint8_t attribute) {
     out += 'm';
     return out;
 }
-
-bool sameSize(const TerminalSize& a, const TerminalSize& b) {
-    return a.rows == b.rows && a.columns == b.columns;
-}
 }  // namespace
+
+bool Presenter::NoticeShown::operator==(const NoticeShown& other) const {
+    return size.rows == other.size.rows && size.columns == other.size.columns && rows == other.rows;
+}
+
+Presenter::Presenter(TerminalCharset charset) : charset_(charset) {
+    for (int code = 0; code < static_cast<int>(looks_.size()); ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        if (charset_ == TerminalCharset::Utf8) {
+            looks_[code] = Cp437::glyph(c);
+        } else {
+            const AsciiGlyphs::StandIn standIn = AsciiGlyphs::standIn(c);
+            looks_[code] = static_cast<std::uint8_t>(standIn.character) |
+                           (standIn.lineDrawing ? LineDrawingLook : 0);
+        }
+    }
+    for (Cell& cell : shown_.cells) cell = Erased;
+}
 
 Presenter::Frame Presenter::frame(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size) {
     const bool changed = !lastGrid_ || *lastGrid_ != grid || lastCursor_ != cursor;
     remember(grid, cursor);
     std::string out;
-    if (!fits(size)) {
-        if (!noticeShownAt_ || !sameSize(*noticeShownAt_, size)) showNotice(out, size);
+    if (!fits(size, grid)) {
+        const NoticeShown notice{size, rowsNeeded(grid)};
+        if (noticeShown_ != notice) showNotice(out, size, notice.rows);
         return {out, changed};
     }
-    noticeShownAt_.reset();
-    if (!gridShown_) clearTerminal(out);
-    drawCells(out, grid, size, SaveLast::Yes);
+    noticeShown_.reset();
+    drawGrid(out, grid, size, SaveLast::Yes);
     putCursor(out, cursor, size);
     return {out, changed};
 }
 
 void Presenter::requestRedraw() {
     gridShown_ = false;
-    noticeShownAt_.reset();
+    noticeShown_.reset();
 }
 
 std::string Presenter::finish(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size) {
     remember(grid, cursor);
     std::string out;
-    // A terminal too small for the grid (it shows the notice) still gets what fits of it, so the
-    // last screen, a fatal report say, stays readable after the program has ended.
-    if (!gridShown_) clearTerminal(out);
-    noticeShownAt_.reset();
-    drawCells(out, grid, size, SaveLast::No);
+    noticeShown_.reset();
+    const bool nothingShown = std::all_of(grid.cells.begin(), grid.cells.end(), showsNothing);
+    if (nothingShown) {
+        // The program's black gives way to the terminal's own background for whoever comes next.
+        out += ResetAttributes;
+        out += EraseScreen;
+        gridShown_ = false;
+    } else {
+        // A terminal too small for the grid (it shows the notice) still gets what fits of it, so
+        // the last screen, a fatal report say, stays readable after the program has ended.
+        drawGrid(out, grid, size, SaveLast::No);
+    }
 
     int lastTextRow = 0;
     for (int row = 1; row <= Rows; ++row) {
@@ -182,12 +165,71 @@ std::string Presenter::finish(const ScreenGrid& grid, const Cursor& cursor, Term
     cursor_.column.reset();
     moveTo(out, endRow, 1);
     setCursorShown(out, cursor.visible);
-    out += ResetAttributes;
+    if (charset_ != TerminalCharset::Utf8) useLineDrawing(out, false);
+    if (!nothingShown) out += ResetAttributes;
     cursor_.attribute.reset();
     return out;
 }
 
-bool Presenter::fits(TerminalSize size) { return size.rows >= Rows && size.columns >= Columns; }
+int Presenter::rowsNeeded(const ScreenGrid& grid) {
+    for (int column = 1; column <= Columns; ++column) {
+        if (!showsNothing(grid.at(LegendRow, column))) return Rows;
+    }
+    return Rows - 1;
+}
+
+bool Presenter::fits(TerminalSize size, const ScreenGrid& grid) {
+    return size.columns >= Columns && size.rows >= rowsNeeded(grid);
+}
+
+std::uint32_t Presenter::look(const Cell& cell) const {
+    return looks_[cell.code] | static_cast<std::uint32_t>(cell.attribute) << 24;
+}
+
+// No glyph of the ASCII terminal is wider than its cell.
+bool Presenter::ambiguous(std::uint8_t code) const {
+    return charset_ == TerminalCharset::Utf8 && Cp437::ambiguousWidth(code);
+}
+
+// Either what changed, or an erase and every cell that is not blank, whichever is fewer bytes;
+// always the erase when nothing is left to draw, so that no trace of the old screen stays.
+void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize size,
+                         SaveLast save) {
+    if (!gridShown_) {
+        clearTerminal(out);
+        drawCells(out, grid, size, save);
+        return;
+    }
+    const int rows = std::min(Rows, size.rows);
+    const int columns = std::min(Columns, size.columns);
+    int changed = 0;
+    int drawnAfterErase = 0;
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = grid.at(row, column);
+            if (!looksSame(shown_.at(row, column), cell)) ++changed;
+            if (!looksSame(Erased, cell)) ++drawnAfterErase;
+        }
+    }
+    if (changed == 0 || drawnAfterErase >= changed) {
+        drawCells(out, grid, size, save);
+        return;
+    }
+    Presenter erased = *this;
+    std::string afresh;
+    erased.eraseGrid(afresh);
+    erased.drawCells(afresh, grid, size, save);
+    if (drawnAfterErase > 0) {
+        std::string changes;
+        drawCells(changes, grid, size, save);
+        if (changes.size() <= afresh.size()) {
+            out += changes;
+            return;
+        }
+    }
+    *this = erased;
+    out += afresh;
+}
 
 void Presenter::drawCells(std::string& out, const ScreenGrid& grid, TerminalSize size,
                           SaveLast save) {
@@ -195,11 +237,22 @@ void Presenter::drawCells(std::string& out, const ScreenGrid& grid, TerminalSize
     // A cursor left on while the cells change would be seen jumping across the screen; the saved
     // cursor is only restored with it hidden, as it was when saved.
     if (!runs.empty() && cursorShown_ != false) setCursorShown(out, false);
-    const std::vector<std::size_t> order = cheapestOrder(runs, grid, size);
+    const auto cost = [&](std::size_t from, std::size_t to) {
+        const TerminalCursor start = from == 0 ? cursor_ : cursorAfter(runs[from - 1], grid, size);
+        const Cell& first = grid.at(runs[to].row, runs[to].column);
+        return static_cast<int>(
+            approach(start, runs[to].row, runs[to].column, first.attribute).size());
+    };
+    // Of the cheapest orders, one that ends on a glyph of ambiguous width leaves its place saved.
+    const auto endsAmbiguous = [&](std::size_t i) {
+        return ambiguous(grid.at(runs[i].row, runs[i].column + runs[i].length - 1).code);
+    };
+    const std::vector<std::size_t> order =
+        MoveSearch::cheapestOrder(runs.size(), cost, endsAmbiguous);
     for (std::size_t i = 0; i < order.size(); ++i) {
         writeRun(out, runs[order[i]], grid, size, i + 1 == order.size() ? save : SaveLast::No);
     }
-    gridShown_ = fits(size);
+    gridShown_ = fits(size, grid);
 }
 
 std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
@@ -208,94 +261,37 @@ std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
     const int columns = std::min(Columns, size.columns);
     std::vector<Run> runs;
     for (int row = 1; row <= rows; ++row) {
-        bool open = false;
+        int lastChanged = 0;  // the column of the row's last changed cell so far
+        bool lastAmbiguous = false;
+        bool gapBlank = true;  // every cell since lastChanged is blank
         for (int column = 1; column <= columns; ++column) {
             const Cell& cell = grid.at(row, column);
-            if (gridShown_ && shown_.at(row, column) == cell) {
-                open = false;
+            if (looksSame(shown_.at(row, column), cell)) {
+                gapBlank = gapBlank && isBlank(cell.code);
                 continue;
             }
-            if (open) {
-                ++runs.back().length;
-            } else {
+            const int gap = column - lastChanged - 1;
+            if (lastChanged == 0 || !gapBlank || gap > BlankGapLimit) {
                 runs.push_back(Run{row, column, 1});
+            } else if (lastAmbiguous) {
+                // The cell after a glyph of ambiguous width starts a run of its own.
+                runs.push_back(Run{row, lastChanged + 1, gap + 1});
+            } else {
+                runs.back().length = column - runs.back().column + 1;
             }
-            open = !Cp437::ambiguousWidth(cell.code);
+            lastChanged = column;
+            lastAmbiguous = ambiguous(cell.code);
+            gapBlank = true;
         }
     }
     return runs;
-}
-
-// The order of the runs that costs the fewest bytes of moves and colours, found exactly over
-// every order (each run's own bytes are the same in any order). The cursor after a run depends on
-// that run alone, so the costs from run to run are taken once and the orders weighed as subsets.
-std::vector<std::size_t> Presenter::cheapestOrder(const std::vector<Run>& runs,
-                                                  const ScreenGrid& grid, TerminalSize size) const {
-    const std::size_t n = runs.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    if (n < 2 || n > OrderSearchLimit) return order;
-
-    // cost[from * n + to]: from 0 is the cursor now, from j + 1 the cursor after run j.
-    std::vector<int> cost((n + 1) * n);
-    for (std::size_t from = 0; from <= n; ++from) {
-        const TerminalCursor start = from == 0 ? cursor_ : cursorAfter(runs[from - 1], grid, size);
-        for (std::size_t to = 0; to < n; ++to) {
-            const Cell& first = grid.at(runs[to].row, runs[to].column);
-            cost[from * n + to] = static_cast<int>(
-                approach(start, runs[to].row, runs[to].column, first.attribute).size());
-        }
-    }
-
-    // best[set * n + last]: the cheapest way to write the runs of the set, ending with last.
-    constexpr int Unreached = std::numeric_limits<int>::max();
-    const std::size_t sets = std::size_t{1} << n;
-    std::vector<int> best(sets * n, Unreached);
-    std::vector<std::size_t> previous(sets * n, n);
-    for (std::size_t i = 0; i < n; ++i) best[(std::size_t{1} << i) * n + i] = cost[i];
-    for (std::size_t set = 1; set < sets; ++set) {
-        for (std::size_t last = 0; last < n; ++last) {
-            const int sofar = best[set * n + last];
-            if (sofar == Unreached) continue;
-            for (std::size_t next = 0; next < n; ++next) {
-                const std::size_t bit = std::size_t{1} << next;
-                if ((set & bit) != 0) continue;
-                const int total = sofar + cost[(last + 1) * n + next];
-                if (total < best[(set | bit) * n + next]) {
-                    best[(set | bit) * n + next] = total;
-                    previous[(set | bit) * n + next] = last;
-                }
-            }
-        }
-    }
-    // Of the cheapest orders, one that ends on a glyph of ambiguous width leaves its place saved.
-    auto endsAmbiguous = [&](std::size_t i) {
-        return Cp437::ambiguousWidth(
-            grid.at(runs[i].row, runs[i].column + runs[i].length - 1).code);
-    };
-    std::size_t set = sets - 1;
-    std::size_t last = 0;
-    for (std::size_t end = 1; end < n; ++end) {
-        const int here = best[set * n + end];
-        const int sofar = best[set * n + last];
-        if (here < sofar || (here == sofar && endsAmbiguous(end) && !endsAmbiguous(last))) {
-            last = end;
-        }
-    }
-    for (std::size_t k = n; k-- > 0;) {
-        order[k] = last;
-        const std::size_t before = previous[set * n + last];
-        set &= ~(std::size_t{1} << last);
-        last = before;
-    }
-    return order;
 }
 
 // The shortest bytes that bring the terminal's cursor to a cell with the colours to write it in:
 // a move and the colours, or a return to the saved cursor and the colours if it differs.
 std::string Presenter::approach(const TerminalCursor& from, int row, int column,
                                 std::uint8_t attribute) const {
-    std::string best = movement(from.row, from.column, row, column);
+    std::string best = MoveSearch::shortestMove(from.row, from.column, row, column);
     if (from.attribute != attribute) best += colours(attribute);
     if (saved_ && saved_->row == row && saved_->column == column) {
         std::string restore(RestoreCursor);
@@ -306,13 +302,13 @@ std::string Presenter::approach(const TerminalCursor& from, int row, int column,
 }
 
 Presenter::TerminalCursor Presenter::cursorAfter(const Run& run, const ScreenGrid& grid,
-                                                 TerminalSize size) {
+                                                 TerminalSize size) const {
     const int last = run.column + run.length - 1;
     const Cell& cell = grid.at(run.row, last);
     TerminalCursor after{run.row, std::nullopt, cell.attribute};
     // A glyph an East Asian terminal may draw two columns wide leaves the column in doubt; so
     // does the last column, where the terminal's cursor stops without wrapping.
-    if (!Cp437::ambiguousWidth(cell.code) && last < size.columns) after.column = last + 1;
+    if (!ambiguous(cell.code) && last < size.columns) after.column = last + 1;
     return after;
 }
 
@@ -329,38 +325,76 @@ void Presenter::writeRun(std::string& out, const Run& run, const ScreenGrid& gri
         const int column = run.column + k;
         const Cell& cell = grid.at(run.row, column);
         setAttribute(out, cell.attribute);
-        if (save == SaveLast::Yes && k + 1 == run.length && Cp437::ambiguousWidth(cell.code)) {
+        if (save == SaveLast::Yes && k + 1 == run.length && ambiguous(cell.code)) {
             const SavedCursor here{run.row, column, cell.attribute};
             if (saved_ != here) {
                 out += SaveCursor;
                 saved_ = here;
             }
         }
-        appendUtf8(out, Cp437::glyph(cell.code));
+        appendGlyph(out, cell.code);
         shown_.at(run.row, column) = cell;
     }
     cursor_ = cursorAfter(run, grid, size);
 }
 
+// The glyph in UTF-8, or its stand-in, with the set it is drawn from chosen first where it matters.
+void Presenter::appendGlyph(std::string& out, std::uint8_t code) {
+    if (charset_ == TerminalCharset::Utf8) {
+        appendUtf8(out, Cp437::glyph(code));
+        return;
+    }
+    const AsciiGlyphs::StandIn standIn = AsciiGlyphs::standIn(code);
+    if (standIn.lineDrawing || !AsciiGlyphs::sameInBothSets(standIn.character)) {
+        useLineDrawing(out, standIn.lineDrawing);
+    }
+    out += standIn.character;
+}
+
+// Plain ASCII text, outside the grid.
+void Presenter::appendText(std::string& out, const std::string& text) {
+    if (charset_ != TerminalCharset::Utf8) useLineDrawing(out, false);
+    out += text;
+}
+
+void Presenter::useLineDrawing(std::string& out, bool lineDrawing) {
+    if (lineDrawing_ == lineDrawing) return;
+    out += lineDrawing ? LineDrawingSet : AsciiSet;
+    lineDrawing_ = lineDrawing;
+}
+
+// Everything the terminal may have kept from before is set again: margins, cursor, colours, and
+// on the ASCII terminal its character set, which a redraw after a suspension cannot trust.
 void Presenter::clearTerminal(std::string& out) {
     cursor_ = TerminalCursor{};
     saved_.reset();
     cursorShown_.reset();
+    lineDrawing_.reset();
     setCursorShown(out, false);
     setAttribute(out, ScreenGrid::Attribute);
     out += ClearScreen;
     cursor_.row = 1;
     cursor_.column = 1;
-    gridShown_ = false;
+    for (Cell& cell : shown_.cells) cell = Erased;
+    gridShown_ = true;
 }
 
-void Presenter::showNotice(std::string& out, TerminalSize size) {
+// The erase blanks every cell in the colours set, which the cells of the grid are drawn in.
+void Presenter::eraseGrid(std::string& out) {
+    setAttribute(out, ScreenGrid::Attribute);
+    out += EraseScreen;
+    for (Cell& cell : shown_.cells) cell = Erased;
+}
+
+void Presenter::showNotice(std::string& out, TerminalSize size, int rows) {
     clearTerminal(out);
+    const std::string notice = std::string(NoticeText) + std::to_string(rows) + ".";
     const auto room = static_cast<std::size_t>(std::max(0, size.columns));
-    out += Notice.substr(0, std::min(room, Notice.size()));
+    appendText(out, notice.substr(0, std::min(room, notice.size())));
     cursor_.row.reset();
     cursor_.column.reset();
-    noticeShownAt_ = size;
+    gridShown_ = false;
+    noticeShown_ = NoticeShown{size, rows};
 }
 
 void Presenter::putCursor(std::string& out, const Cursor& cursor, TerminalSize size) {
@@ -375,7 +409,7 @@ void Presenter::putCursor(std::string& out, const Cursor& cursor, TerminalSize s
 // A plain move; never a restore of the saved cursor, which would bring back its colours and, in
 // some terminals, its visibility too.
 void Presenter::moveTo(std::string& out, int row, int column) {
-    out += movement(cursor_.row, cursor_.column, row, column);
+    out += MoveSearch::shortestMove(cursor_.row, cursor_.column, row, column);
     cursor_.row = row;
     cursor_.column = column;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Turns the screen's grid and cursor into the bytes that bring a terminal up to date: only the
-// cells that changed since the last frame, every code as its glyph, colours always explicit, in
-// the fewest bytes it finds. It keeps what the terminal shows and where its cursor stands; the
-// Terminal carries the bytes and the TextScreen owns the grid.
+// cells that changed since the last frame, every code as its glyph in the terminal's character set,
+// colours always explicit, in the fewest bytes it finds. It keeps what the terminal shows and where
+// its cursor stands; the Terminal carries the bytes, the TextScreen owns the grid and MoveSearch
+// finds the cheapest moves.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,15 +21,21 @@ class Presenter {
         bool changed;       // the grid or the cursor differ from those of the previous frame
     };
 
-    // The bytes from the last frame to this one; the first frame (and the one after a redraw
-    // request) clears the terminal and sends every cell. A terminal smaller than the grid gets a
-    // notice asking for a larger window instead, once, and the whole grid when it has grown.
+    explicit Presenter(TerminalCharset charset = TerminalCharset::Utf8);
+
+    // The bytes from the last frame to this one. The first frame (and the one after a redraw
+    // request) clears the terminal and sends every cell that is not blank; a frame that leaves
+    // the grid blank, or that costs fewer bytes so, erases the terminal and draws on it afresh.
+    // A terminal of fewer than 80 columns, or of fewer than 25 rows while row 25 shows anything
+    // (24 rows otherwise), gets a notice asking for a larger window instead, once, and the whole
+    // grid when it has grown.
     Frame frame(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size);
     // The next frame sends the whole grid again (the terminal lost what it showed).
     void requestRedraw();
     // The last frame: what changed, then the terminal's cursor at column 1 of the row below the
-    // last one holding text (never scrolling), shown or hidden as the cursor says, and the colours
-    // reset.
+    // last one holding text (never past the terminal's last row, never scrolling), shown or hidden
+    // as the cursor says, and the terminal's own colours and character set back. A grid that shows
+    // nothing is erased in the terminal's own colours instead.
     std::string finish(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size);
 
   private:
@@ -46,8 +54,9 @@ class Presenter {
         std::uint8_t attribute;
         bool operator==(const SavedCursor&) const = default;
     };
-    // Changed cells side by side on a row, written without a move between them: only the last may
-    // be of ambiguous width, since the cell after such a glyph is positioned explicitly.
+    // Cells side by side on a row, written without a move between them: the changed ones and the
+    // blank ones among them. Only the last may be of ambiguous width, since the cell after such a
+    // glyph is positioned explicitly.
     struct Run {
         int row;
         int column;
@@ -55,34 +64,53 @@ class Presenter {
     };
     // Whether a frame that ends on a glyph of ambiguous width saves its place in the terminal.
     enum class SaveLast : bool { No, Yes };
+    // The terminal and the grid's height for which the notice stands.
+    struct NoticeShown {
+        TerminalSize size;
+        int rows;
+        bool operator==(const NoticeShown&) const;
+    };
 
-    static bool fits(TerminalSize size);
+    static int rowsNeeded(const ScreenGrid& grid);
+    static bool fits(TerminalSize size, const ScreenGrid& grid);
+    bool looksSame(const Cell& a, const Cell& b) const { return look(a) == look(b); }
+    std::uint32_t look(const Cell& cell) const;
+    bool ambiguous(std::uint8_t code) const;
+
+    void drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize size, SaveLast save);
     void drawCells(std::string& out, const ScreenGrid& grid, TerminalSize size, SaveLast save);
     std::vector<Run> changedRuns(const ScreenGrid& grid, TerminalSize size) const;
-    std::vector<std::size_t> cheapestOrder(const std::vector<Run>& runs, const ScreenGrid& grid,
-                                           TerminalSize size) const;
     std::string approach(const TerminalCursor& from, int row, int column,
                          std::uint8_t attribute) const;
-    static TerminalCursor cursorAfter(const Run& run, const ScreenGrid& grid, TerminalSize size);
+    TerminalCursor cursorAfter(const Run& run, const ScreenGrid& grid, TerminalSize size) const;
     void writeRun(std::string& out, const Run& run, const ScreenGrid& grid, TerminalSize size,
                   SaveLast save);
+    void appendGlyph(std::string& out, std::uint8_t code);
+    void appendText(std::string& out, const std::string& text);
+    void useLineDrawing(std::string& out, bool lineDrawing);
     void clearTerminal(std::string& out);
-    void showNotice(std::string& out, TerminalSize size);
+    void eraseGrid(std::string& out);
+    void showNotice(std::string& out, TerminalSize size, int rows);
     void putCursor(std::string& out, const Cursor& cursor, TerminalSize size);
     void moveTo(std::string& out, int row, int column);
     void setAttribute(std::string& out, std::uint8_t attribute);
     void setCursorShown(std::string& out, bool shown);
     void remember(const ScreenGrid& grid, const Cursor& cursor);
 
+    TerminalCharset charset_;
+    // What each code looks like on this terminal: codes that look alike need not be rewritten.
+    std::array<std::uint32_t, 256> looks_{};
+
     // What the terminal shows of the grid, valid while gridShown_.
     ScreenGrid shown_;
     bool gridShown_ = false;
-    std::optional<TerminalSize> noticeShownAt_;
+    std::optional<NoticeShown> noticeShown_;
 
     // The terminal's own state as the bytes sent so far left it.
     TerminalCursor cursor_;
     std::optional<SavedCursor> saved_;
     std::optional<bool> cursorShown_;
+    std::optional<bool> lineDrawing_;  // the DEC set in use; only the ASCII terminal switches it
 
     // What the previous frame was given, to tell whether anything changed.
     std::optional<ScreenGrid> lastGrid_;

@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "console/Clock.h"
-#include "console/terminal/KeyDecoder.h"
 #include "console/MonotonicClock.h"
 #include "console/Presentation.h"
 #include "console/Terminal.h"
-
-namespace {
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
-}  // namespace
+#include "console/Units.h"
+#include "console/terminal/KeyDecoder.h"
 
 TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentation,
                                      const Clock& clock, const MonotonicClock& monotonic)

@@ -100,7 +100,8 @@ TEST_F(ProcessControlTest, RunProgramFailsBeforeThePointOfNoReturn) {
     EXPECT_EQ(console.screen.cursor().column, 10);
 }
 
-// The hand-over closes the files, ends the line, shuts down with kind 0, then starts the program.
+// The hand-over closes the files, ends the line, shuts down with kind 0 (the sound device closed),
+// then starts the program.
 TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
     files.write("kuvon.exe", "", true);
     files.write("text.txt", "text\r\n");
@@ -123,6 +124,7 @@ TEST_F(ProcessControlTest, RunProgramHandsOverAfterTheEndSequence) {
     EXPECT_FALSE(presentation.taken());
     EXPECT_FALSE(signals.installed());
     EXPECT_FALSE(tone.changes().back().state.sounding);
+    EXPECT_EQ(tone.closes(), 1u);
     EXPECT_EQ(console.terminationKind(), TerminationKind::Normal);
     EXPECT_TRUE(process.exits().empty());
 }
@@ -172,7 +174,8 @@ TEST_F(ProcessControlTest, RunProgramThatCannotStart) {
     }
 }
 
-// The program end: a line end, the files closed, the console shut down, exit status 0.
+// The program end: a line end, the files closed, the console shut down (the sound device closed),
+// exit status 0.
 TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
     files.write("text.txt", "text\r\n");
     console.files.open(1, "text.txt", "I");
@@ -190,6 +193,7 @@ TEST_F(ProcessControlTest, EndProgramAfterAClearedScreen) {
     EXPECT_TRUE(console.screen.cursor().visible);
     EXPECT_FALSE(presentation.taken());
     EXPECT_FALSE(fileNumberOpen(1));
+    EXPECT_EQ(tone.closes(), 1u);
     EXPECT_TRUE(process.replacements().empty());
 }
 struct MediumCase {

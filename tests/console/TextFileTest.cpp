@@ -97,7 +97,7 @@ const std::vector<LineCase>& lineCases() {
          {repeat("ab\n", 85), repeat("ab\n", 15)}},
         {"CR CR LF: the second CR ends an empty line and takes the LF", "a\r\r\nb", {"a", "", "b"}},
         {"a CR right after an LF stays in the line", "a\n\rb\r\nc", {"a\n\rb", "c"}},
-        {"NUL bytes inside a line are dropped", std::string("a\0b\0\0c\r\n", 9), {"abc", ""}},
+        {"NUL bytes inside a line are dropped", std::string("a\0b\0\0c\r\n", 8), {"abc", ""}},
         {"a run of NULs across records is dropped",
          "x" + std::string(3 * Record, '\0') + "y\r\n",
          {"xy", ""}},

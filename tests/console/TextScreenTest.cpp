@@ -12,6 +12,12 @@ namespace {
 constexpr int Rows = ScreenGrid::Rows;
 constexpr int Columns = ScreenGrid::Columns;
 
+// A number as a test name may hold it: digits, with "Minus" for a sign.
+std::string nameOf(int number) {
+    return number < 0 ? "Minus" + std::to_string(-static_cast<long>(number))
+                      : std::to_string(number);
+}
+
 class TextScreenTest : public ::testing::Test {
   protected:
     // The codes of one row, columns 1 to 80, as a string of bytes.
@@ -52,13 +58,13 @@ class TextScreenTest : public ::testing::Test {
     TextScreen screen;
 };
 
-const std::string blankRow(Columns, ' ');
-const std::string legendBlankRow(Columns, '\0');
+const std::string BlankRow(Columns, ' ');
+const std::string LegendBlankRow(Columns, '\0');
 
 // A new screen is blank as after clear, the cursor hidden at row 1, column 1.
 TEST_F(TextScreenTest, StartsBlankWithHiddenCursorAtHome) {
-    for (int r = 1; r < Rows; ++r) EXPECT_EQ(row(r), blankRow) << "row " << r;
-    EXPECT_EQ(row(Rows), legendBlankRow);
+    for (int r = 1; r < Rows; ++r) EXPECT_EQ(row(r), BlankRow) << "row " << r;
+    EXPECT_EQ(row(Rows), LegendBlankRow);
     EXPECT_EQ(screen.cursor(), (Cursor{1, 1, false}));
     for (const Cell& cell : screen.grid().cells) EXPECT_EQ(cell.attribute, 0x07);
 }
@@ -96,7 +102,7 @@ TEST_F(TextScreenTest, CharacterAtRow24Column80ScrollsAtOnce) {
     screen.print("!", false);
     for (int r = 1; r <= 22; ++r) EXPECT_EQ(row(r), mark(r + 1)) << "row " << r;
     EXPECT_EQ(row(23), std::string(Columns - 1, 'X') + "!");
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     EXPECT_EQ(row(25), mark(25));
     expectCursor(24, 1);
 }
@@ -108,7 +114,7 @@ TEST_F(TextScreenTest, LineStepFromRow25ScrollsAndMovesUp) {
     screen.print("", true);
     EXPECT_EQ(row(1), mark(2));
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     EXPECT_EQ(row(25), mark(25));
     expectCursor(24, 1);
 }
@@ -121,7 +127,7 @@ TEST_F(TextScreenTest, CharacterAtRow25Column80ScrollsWithoutTouchingRow25) {
     EXPECT_EQ(row(25), std::string(Columns - 1, 'Y') + "!");
     EXPECT_EQ(row(1), mark(2));
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 1);
 }
 
@@ -152,7 +158,7 @@ TEST_P(PrintFitTest, TextLandsWhereTheFitTestSays) {
               text.front());
     expectCursor(c.endRow, c.endColumn);
     if (c.firstRow != 3) {
-        EXPECT_EQ(row(3), blankRow);
+        EXPECT_EQ(row(3), BlankRow);
     }
     // The last byte sits just before the cursor.
     const int lastRow = c.endColumn == 1 ? c.endRow - 1 : c.endRow;
@@ -196,7 +202,7 @@ TEST_F(TextScreenTest, EmptyText) {
     expectCursor(7, 33);
     screen.print("", true);
     expectCursor(8, 1);
-    EXPECT_EQ(row(7), blankRow);
+    EXPECT_EQ(row(7), BlankRow);
 }
 
 // A carriage return and a line feed are one line step each.
@@ -205,7 +211,7 @@ TEST_F(TextScreenTest, CarriageReturnLineFeedIsTwoSteps) {
     screen.print("ab\r\ncd", false);
     EXPECT_EQ(row(2).substr(4, 2), "ab");
     EXPECT_EQ(row(4).substr(0, 2), "cd");
-    EXPECT_EQ(row(3), blankRow);
+    EXPECT_EQ(row(3), BlankRow);
     expectCursor(4, 3);
 }
 
@@ -242,13 +248,15 @@ TEST_P(TabTest, WritesSpacesUpToTheTarget) {
     EXPECT_EQ(row(6), expected6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
-                         ::testing::Values(TabCase{1, 30, 5, 30}, TabCase{30, 30, 5, 30},
-                                           TabCase{31, 30, 6, 30}, TabCase{10, 0, 6, 1},
-                                           TabCase{10, -5, 6, 1}, TabCase{1, 0, 5, 1},
-                                           TabCase{1, 81, 5, 1}, TabCase{1, 160, 5, 80},
-                                           TabCase{80, 160, 5, 80}, TabCase{50, 32767, 6, 47},
-                                           TabCase{40, -32768, 6, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TabTest,
+    ::testing::Values(TabCase{1, 30, 5, 30}, TabCase{30, 30, 5, 30}, TabCase{31, 30, 6, 30},
+                      TabCase{10, 0, 6, 1}, TabCase{10, -5, 6, 1}, TabCase{1, 0, 5, 1},
+                      TabCase{1, 81, 5, 1}, TabCase{1, 160, 5, 80}, TabCase{80, 160, 5, 80},
+                      TabCase{50, 32767, 6, 47}, TabCase{40, -32768, 6, 1}),
+    [](const ::testing::TestParamInfo<TabCase>& info) {
+        return "Tab" + nameOf(info.param.target) + "FromColumn" + nameOf(info.param.startColumn);
+    });
 
 // tab from row 24 past its target scrolls like any line step.
 TEST_F(TextScreenTest, TabLineStepFromRow24Scrolls) {
@@ -256,7 +264,7 @@ TEST_F(TextScreenTest, TabLineStepFromRow24Scrolls) {
     screen.locate(24, 50);
     screen.tab(10);
     EXPECT_EQ(screen.cellAt(23, 1), 'x');
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 10);
 }
 
@@ -285,14 +293,17 @@ TEST_P(TabCharacterTest, StopsAtTheNextTabStop) {
     std::string expected(Columns, 'x');
     for (int col = c.startColumn; col <= lastWritten; ++col) expected[col - 1] = ' ';
     EXPECT_EQ(row(5), expected);
-    EXPECT_EQ(row(6), blankRow);
+    EXPECT_EQ(row(6), BlankRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TabCharacterTest,
                          ::testing::Values(TabCharacterCase{1, 5, 9}, TabCharacterCase{8, 5, 9},
                                            TabCharacterCase{9, 5, 17}, TabCharacterCase{66, 5, 73},
                                            TabCharacterCase{72, 5, 73}, TabCharacterCase{73, 6, 1},
-                                           TabCharacterCase{75, 6, 1}, TabCharacterCase{80, 6, 1}));
+                                           TabCharacterCase{75, 6, 1}, TabCharacterCase{80, 6, 1}),
+                         [](const ::testing::TestParamInfo<TabCharacterCase>& info) {
+                             return "FromColumn" + nameOf(info.param.startColumn);
+                         });
 
 // A tab character inside a printed text at column 75 fills to column 80 and wraps.
 TEST_F(TextScreenTest, TabCharacterPrintedAtColumn75) {
@@ -332,7 +343,12 @@ TEST_P(CursorCodeTest, MovesWithoutWriting) {
 INSTANTIATE_TEST_SUITE_P(Cases, CursorCodeTest,
                          ::testing::Values(MoveCase{28, 3, 5, 3, 6}, MoveCase{28, 3, 80, 4, 1},
                                            MoveCase{29, 3, 5, 3, 4}, MoveCase{29, 3, 1, 2, 80},
-                                           MoveCase{29, 1, 1, 1, 1}, MoveCase{29, 25, 1, 24, 80}));
+                                           MoveCase{29, 1, 1, 1, 1}, MoveCase{29, 25, 1, 24, 80}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             return "Code" + nameOf(info.param.code) + "AtRow" +
+                                    nameOf(info.param.startRow) + "Column" +
+                                    nameOf(info.param.startColumn);
+                         });
 
 // Code 28 from column 80 of row 24 is a line step, so it scrolls.
 TEST_F(TextScreenTest, CursorRightFromRow24Column80Scrolls) {
@@ -340,7 +356,7 @@ TEST_F(TextScreenTest, CursorRightFromRow24Column80Scrolls) {
     screen.locate(24, 80);
     screen.writeByte(28);
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 1);
 }
 
@@ -363,7 +379,7 @@ TEST_F(TextScreenTest, FormFeedClears) {
     screen.locate(10, 10);
     screen.print("\x0chi", false);
     EXPECT_EQ(row(1), "hi" + std::string(Columns - 2, ' '));
-    EXPECT_EQ(row(25), legendBlankRow);
+    EXPECT_EQ(row(25), LegendBlankRow);
     expectCursor(1, 3);
 }
 
@@ -444,7 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{-1, 1, NoVisibility, false},
                       LocateCase{1, -1, NoVisibility, false}, LocateCase{26, 1, 0, false},
                       LocateCase{1, 81, 0, false}, LocateCase{5, 5, 256, false},
-                      LocateCase{5, 5, -1, false}, LocateCase{-32768, 5, 0, false}));
+                      LocateCase{5, 5, -1, false}, LocateCase{-32768, 5, 0, false}),
+    [](const ::testing::TestParamInfo<LocateCase>& info) {
+        const LocateCase& c = info.param;
+        return "Row" + nameOf(c.row) + "Column" + nameOf(c.column) +
+               (c.visible == NoVisibility ? "" : "Visible" + nameOf(c.visible));
+    });
 
 // locate without visibility keeps it; 0 hides the cursor and any other value shows it.
 TEST_F(TextScreenTest, LocateVisibility) {
@@ -482,7 +503,7 @@ TEST_F(TextScreenTest, BlankLegendRow) {
     markAllRows();
     screen.locate(25, 5);
     screen.blankLegendRow();
-    EXPECT_EQ(row(25), legendBlankRow);
+    EXPECT_EQ(row(25), LegendBlankRow);
     EXPECT_EQ(row(24), mark(24));
     expectCursor(25, 5);
 }

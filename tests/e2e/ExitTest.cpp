@@ -64,3 +64,48 @@ TEST(ExitTest, F10LeavesAClearedScreenWithTheCursorOnRowTwo) {
     EXPECT_TRUE(game.cursor().visible);
 }
 }  // namespace
+
+namespace {
+struct ColourEnding {
+    const char* name;
+    int key;                    // the function key that ends the game
+    bool ownColoursEverywhere;  // else every cell keeps the game's grey on black
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const ColourEnding& c, std::ostream* os) { *os << c.name; }
+
+class ExitColoursTest : public ::testing::TestWithParam<ColourEnding> {};
+
+// At the end the blank screen that F10 leaves is erased in the terminal's own colours, so a
+// terminal whose background is not black gets it back; a screen left with text on it, a fatal
+// report over the playfield, keeps every cell in the game's grey on black.
+TEST_P(ExitColoursTest, EndLeavesTheRightColours) {
+    const ColourEnding& ending = GetParam();
+    ScratchDir dir;
+    const auto texts = TextLinesFixture::standard();
+    dir.write("elephant.led", texts.fileBytes());
+    PtySession game(gameOptions(dir));
+    ASSERT_TRUE(startRound(game, texts));
+    game.write(PtySession::functionKey(ending.key));
+    ASSERT_TRUE(endsWithStatusZero(game));
+    int wrong = 0;
+    for (int row = 1; row <= game.rows(); ++row) {
+        for (int column = 1; column <= game.columns(); ++column) {
+            const bool right = ending.ownColoursEverywhere ? game.ownColours(row, column)
+                                                           : game.greyOnBlack(row, column);
+            if (!right && ++wrong == 1) ADD_FAILURE() << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << game.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ExitColoursTest,
+    ::testing::Values(ColourEnding{"F10", F10, true},
+                      // F2 without the sibling's log: the fatal report "File not found".
+                      ColourEnding{"FatalReport", F2, false}),
+    [](const ::testing::TestParamInfo<ColourEnding>& info) {
+        return std::string(info.param.name);
+    });
+}  // namespace

@@ -113,9 +113,23 @@ PtyOptions gameOptions(const ScratchDir& dir, std::vector<std::string> arguments
     options.program = ELEPHANT_BINARY;
     options.arguments = std::move(arguments);
     options.workingDirectory = dir.path();
+    bool localeNamed = false;
+    for (const auto& [name, value] : environment) {
+        localeNamed = localeNamed || name == "LANG" || name == "LC_ALL" || name == "LC_CTYPE" ||
+                      name == "ELEPHANT_UTF8";
+    }
+    if (!localeNamed) {
+        environment.emplace_back("LC_ALL", "C.UTF-8");
+        environment.emplace_back("ELEPHANT_UTF8", "");
+    }
     environment.emplace_back("TERM", "xterm");
     options.environment = std::move(environment);
     return options;
+}
+
+std::vector<std::pair<std::string, std::string>> cLocale() {
+    // An empty variable counts as unset when the locale is looked up.
+    return {{"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"ELEPHANT_UTF8", ""}};
 }
 
 std::string_view arrowFor(Step step) {

@@ -51,9 +51,12 @@ struct TextLinesFixture {
 // The title screen as the game draws it from these lines.
 std::vector<std::string> titleScreen(const TextLinesFixture& texts);
 
-// The game started in the directory, with the given arguments, under TERM=xterm.
+// The game started in the directory, with the given arguments, under TERM=xterm, in a UTF-8
+// locale unless the environment given names a locale or ELEPHANT_UTF8 itself.
 PtyOptions gameOptions(const ScratchDir& dir, std::vector<std::string> arguments = {},
                        std::vector<std::pair<std::string, std::string>> environment = {});
+// The environment of a C locale, whose character set is ASCII, with nothing forcing UTF-8.
+std::vector<std::pair<std::string, std::string>> cLocale();
 
 // The sequence the terminal sends for one of the model's steps.
 std::string_view arrowFor(Step step);

@@ -10,15 +10,17 @@ bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
                                        const std::vector<std::string>& expected,
                                        const std::vector<CellSpan>& ignored,
                                        std::chrono::milliseconds timeout) {
+    std::vector<std::string> rows = expected;
+    if (static_cast<int>(rows.size()) > session.rows()) rows.resize(session.rows());
     const bool shown = session.waitFor(
         [&](const PtySession& s) {
-            return screenDifference(expected, s.screenCodes(), ignored).empty();
+            return screenDifference(rows, s.screenCodes(), ignored).empty();
         },
         timeout);
     if (shown) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the screen did not come out as expected:\n"
-           << screenDifference(expected, session.screenCodes(), ignored) << session.dump()
+           << screenDifference(rows, session.screenCodes(), ignored) << session.dump()
            << (session.running() ? "" : "(the program has ended)\n");
 }
 

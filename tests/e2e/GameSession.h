@@ -12,8 +12,8 @@
 #include "tests/e2e/PtySession.h"
 #include "tests/e2e/ScreenModel.h"
 
-// Waits until the terminal shows the screen (the spans not compared); on failure says which rows
-// differ and how the terminal looks.
+// Waits until the terminal shows the screen (the spans not compared), or as many of its first rows
+// as a shorter terminal has; on failure says which rows differ and how the terminal looks.
 ::testing::AssertionResult showsScreen(
     PtySession& session, const std::vector<std::string>& expected,
     const std::vector<CellSpan>& ignored = {},

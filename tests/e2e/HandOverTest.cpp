@@ -52,12 +52,13 @@ class HandOverTest : public ::testing::Test {
     const TextLinesFixture texts = TextLinesFixture::standard();
 };
 
-// F3 starts the sibling in place of the game: the same process, the game's own arguments after
-// its name, its environment with the termination kind 0, its working directory and terminal, the
-// terminal's modes already given back and the playfield still on the screen.
+// F3 starts the sibling in place of the game: the same process, the game's arguments after its
+// name less the game's own options, its environment with the termination kind 0, its working
+// directory and terminal, the terminal's modes already given back and the playfield still on the
+// screen.
 TEST_F(HandOverTest, F3StartsTheSiblingInTheSameProcess) {
     dir.write("kuvon.exe", SiblingScript, true);
-    PtySession game(gameOptions(dir, {"alpha", "two words"}, {{"PROBE", "kept"}}));
+    PtySession game(gameOptions(dir, {"alpha", "--terminal", "two words"}, {{"PROBE", "kept"}}));
     ASSERT_TRUE(startRound(game, texts));
     game.write(PtySession::functionKey(F3));
     ASSERT_TRUE(endsWithStatusZero(game));

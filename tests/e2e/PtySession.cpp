@@ -121,7 +121,8 @@ ChildPlan makePlan(const PtyOptions& options) {
         for (const auto& override : overrides) replaced = replaced || override.first == name;
         if (!replaced) plan.envStrings.emplace_back(text);
     }
-    for (const auto& [name, value] : overrides) plan.envStrings.push_back(name + "=" + value);
+    for (const auto& [name, value] : overrides)
+        plan.envStrings.push_back(std::string(name).append("=").append(value));
     for (auto& text : plan.argStrings) plan.argv.push_back(text.data());
     plan.argv.push_back(nullptr);
     for (auto& text : plan.envStrings) plan.envp.push_back(text.data());
@@ -229,7 +230,7 @@ ChildPlan makePlan(const PtyOptions& options) {
 
 OutputAudit::OutputAudit(std::string allowedControls) : allowed_(std::move(allowedControls)) {}
 
-void OutputAudit::fault(std::string what) {
+void OutputAudit::fault(const std::string& what) {
     faults_.push_back(what + " at byte " + std::to_string(offset_));
 }
 
@@ -390,9 +391,18 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     int slave = -1;
     if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) failSystem("openpty");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
     slaveName_ = ::ptsname(master_);
+    if (options.modes) {
+        termios modes{};
+        if (::tcgetattr(slave, &modes) != 0) failSystem("tcgetattr");
+        options.modes(modes);
+        if (::tcsetattr(slave, TCSANOW, &modes) != 0) failSystem("tcsetattr");
+    }
     if (::tcgetattr(slave, &modesBefore_) != 0) failSystem("tcgetattr");
-    ::close(slave);
+    // Typed-ahead keys go in while this side holds the terminal open, which keeps them queued
+    // until the program opens it in turn.
+    writeAll(master_, options.typedAhead.data(), options.typedAhead.size());
 
     int statusPipe[2];
     int errorPipe[2];
@@ -402,6 +412,7 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     leader_ = ::fork();
     if (leader_ < 0) failSystem("fork");
     if (leader_ == 0) {
+        ::close(slave);
         ::close(statusPipe[0]);
         ::close(errorPipe[0]);
         becomeSessionLeader(plan, slaveName_.c_str(), master_, statusPipe[1], errorPipe[1]);
@@ -418,6 +429,7 @@ PtySession::PtySession(PtyOptions options) : rows_(options.rows), columns_(optio
     } while (got < 0 && errno == EINTR);
     ::close(errorPipe[0]);
     readStatusReports(true, DefaultTimeout);
+    ::close(slave);
     if (got == static_cast<ssize_t>(sizeof execError) || pid_ < 0) {
         while (!exitStatus_) readStatusReports(true, DefaultTimeout);
         int status = 0;
@@ -693,4 +705,11 @@ bool PtySession::greyOnBlack(int row, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return isGrey(cell.fg) && isBlack(cell.bg) && !cell.attrs.reverse && !cell.attrs.bold;
+}
+
+bool PtySession::ownColours(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+           !cell.attrs.reverse;
 }

@@ -31,7 +31,7 @@ class OutputAudit {
 
   private:
     enum class State { Text, Escape, EscapeIntermediate, Csi, String, StringEscape };
-    void fault(std::string what);
+    void fault(const std::string& what);
     void text(unsigned char byte);
 
     std::string allowed_;
@@ -47,6 +47,8 @@ struct PtyOptions {
     std::vector<std::string> arguments;                            // after the program's name
     std::filesystem::path workingDirectory;                        // empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment;  // set over the test's own
+    // Keys already waiting in the terminal's input when the program starts, as if typed ahead.
+    std::string typedAhead;
     int rows = 25;
     int columns = 80;
     // The program leads a session of its own on the terminal, as a terminal window, tmux or ssh
@@ -54,6 +56,8 @@ struct PtyOptions {
     bool leadsSession = false;
     // A soft limit on the program's CPU time in seconds (none when 0); the hard one stays open.
     int cpuSeconds = 0;
+    // Changes made to the terminal's modes before the program starts (none when empty).
+    std::function<void(termios&)> modes;
 };
 
 // 1-based, as the game counts.
@@ -67,7 +71,8 @@ class PtySession {
   public:
     using Clock = std::chrono::steady_clock;
     // Generous, so that a slow machine under the sanitizers still passes; never a measure of speed.
-    static constexpr std::chrono::milliseconds DefaultTimeout{10000};
+    // On a loaded machine the sanitizers' leak scan at a program's exit alone has taken 10 s.
+    static constexpr std::chrono::milliseconds DefaultTimeout{30000};
     // What cellAt gives for a cell whose character has no code page 437 glyph.
     static constexpr std::uint8_t ForeignGlyph = 0x00;
 
@@ -100,6 +105,8 @@ class PtySession {
     std::string dump() const;
     // True when the cell is light grey on black, both set explicitly rather than left to defaults.
     bool greyOnBlack(int row, int column) const;
+    // True when the cell is in the terminal's own colours, foreground and background.
+    bool ownColours(int row, int column) const;
     CursorState cursor() const { return cursor_; }
     bool usedAlternateScreen() const { return alternateScreen_; }
     int bells() const { return bells_; }

@@ -48,9 +48,10 @@ TEST(TextsTest, TitleScreenDropsEarlyKeysAndASpaceStartsTheRound) {
     ScratchDir dir;
     const auto texts = TextLinesFixture::standard();
     dir.write("elephant.led", texts.fileBytes());
-    PtySession game(gameOptions(dir));
-    game.write(std::string(" x ") + std::string(PtySession::Left) +
-               std::string(PtySession::functionKey(F4)) + " ");
+    PtyOptions options = gameOptions(dir);
+    options.typedAhead = std::string(" x ") + std::string(PtySession::Left) +
+                         std::string(PtySession::functionKey(F4)) + " ";
+    PtySession game(options);
 
     // A space kept from before would start the round before the title is ever shown.
     ASSERT_TRUE(showsScreen(game, titleScreen(texts)));

@@ -20,6 +20,7 @@ class FakeTerminal final : public Terminal {
     void restore() override;
     void write(std::string_view bytes) override;
     TerminalSize size() override { return size_; }
+    TerminalCharset charset() const override { return charset_; }
     bool takeRedrawRequest() override;
     // Returns the next queued chunk, or nothing when none is queued; never waits.
     std::string readInput(std::int64_t deadlineNs) override;
@@ -31,6 +32,8 @@ class FakeTerminal final : public Terminal {
     int writeCount() const { return writeCount_; }
 
     void setSize(int rows, int columns) { size_ = TerminalSize{rows, columns}; }
+    // Takes effect for a display built after it.
+    void setCharset(TerminalCharset charset) { charset_ = charset; }
     // The next takeRedrawRequest answers true, once.
     void requestRedraw() { redrawRequested_ = true; }
 
@@ -50,6 +53,7 @@ class FakeTerminal final : public Terminal {
     std::size_t takenUpTo_ = 0;
     int writeCount_ = 0;
     TerminalSize size_;
+    TerminalCharset charset_ = TerminalCharset::Utf8;
     bool redrawRequested_ = false;
     std::deque<std::string> input_;
     ReadHook readHook_;

@@ -39,6 +39,11 @@ void SilentToneOutput::awaitChange(std::uint32_t seen) {
     changed_.wait_for(lock, BlockedWaitLimit, [&] { return changeCount_ != seen; });
 }
 
+void SilentToneOutput::closeDevice() {
+    std::lock_guard lock(mutex_);
+    ++closes_;
+}
+
 // The lock is held across onTick so that a test's ticks and a helper thread's recording interleave
 // only between ticks; the source never calls back into the output from its tick.
 void SilentToneOutput::tick(std::uint64_t count) {
@@ -79,6 +84,11 @@ std::vector<SilentToneOutput::Change> SilentToneOutput::changes() const {
 std::uint64_t SilentToneOutput::waits() const {
     std::lock_guard lock(mutex_);
     return waits_;
+}
+
+std::uint64_t SilentToneOutput::closes() const {
+    std::lock_guard lock(mutex_);
+    return closes_;
 }
 
 void SilentToneOutput::setWaitHook(std::function<void()> hook) {

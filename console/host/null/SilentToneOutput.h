@@ -27,6 +27,8 @@ class SilentToneOutput final : public ToneOutput {
     void toneChanged() noexcept override;
     std::uint32_t changeCount() const noexcept override;
     void awaitChange(std::uint32_t seen) override;
+    // Counts the close; there is no device, and the ticks go on as before.
+    void closeDevice() override;
 
     // Lets `count` fast ticks elapse, delivering each to the source while it sounds.
     void tick(std::uint64_t count = 1);
@@ -36,6 +38,8 @@ class SilentToneOutput final : public ToneOutput {
     std::vector<Change> changes() const;
     // How many waits the program's thread has begun.
     std::uint64_t waits() const;
+    // How many times the device was closed.
+    std::uint64_t closes() const;
     // Runs instead of what a wait would do (nullptr puts the chosen behaviour back).
     void setWaitHook(std::function<void()> hook);
 
@@ -50,6 +54,7 @@ class SilentToneOutput final : public ToneOutput {
     std::uint64_t elapsed_ = 0;
     std::uint32_t changeCount_ = 0;
     std::uint64_t waits_ = 0;
+    std::uint64_t closes_ = 0;
     ToneState last_;
     std::vector<Change> changes_;
 };

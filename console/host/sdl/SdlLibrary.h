@@ -8,6 +8,7 @@ struct SdlLibrary {
     decltype(&::SDL_InitSubSystem) initSubSystem;
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
     decltype(&::SDL_Quit) quit;
+    decltype(&::SDL_WasInit) wasInit;
     decltype(&::SDL_SetHint) setHint;
     decltype(&::SDL_SetHintWithPriority) setHintWithPriority;
     decltype(&::SDL_LogSetOutputFunction) logSetOutputFunction;

@@ -83,10 +83,62 @@ TEST_F(HostTerminalTest, ProgramModeAndExactRestore) {
     const std::string restored = output();
     EXPECT_NE(restored.find("\x1b[?7h"), std::string::npos);
     EXPECT_NE(restored.find("\x1b[?25h"), std::string::npos);
+    EXPECT_NE(restored.find("\x1b(B"), std::string::npos);
     terminal.restore();
     HostTerminal::restoreFromSignal();
     EXPECT_EQ(output(), "");
     EXPECT_TRUE(sameModes(modes(), before));
+}
+
+// Program mode turns off every output processing the terminal had (upper-casing, CR and NL
+// mapping) and the upper-casing of input, so that no byte is altered; restore puts them back.
+TEST_F(HostTerminalTest, ProgramModeTurnsOutputProcessingOff) {
+    termios found = before;
+    found.c_oflag |= OPOST | OLCUC | OCRNL | ONLCR;
+    found.c_iflag |= IUCLC;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &found), 0);
+    ASSERT_EQ(tcgetattr(slave, &found), 0);
+    HostTerminal terminal(clock, slave);
+    terminal.enterProgramMode();
+    const termios program = modes();
+    EXPECT_EQ(program.c_oflag & OPOST, 0u);
+    EXPECT_EQ(program.c_iflag & IUCLC, 0u);
+    output();
+    terminal.write("esc\x1b[?25l\n");
+    EXPECT_EQ(output(), "esc\x1b[?25l\n");
+    terminal.restore();
+    EXPECT_TRUE(sameModes(modes(), found));
+}
+
+struct CharsetCase {
+    const char* forced;   // ELEPHANT_UTF8, null when unset
+    const char* codeset;  // the locale's, null when it cannot be told
+    TerminalCharset charset;
+};
+
+// UTF-8 where the locale's character set is UTF-8 (however it is spelt) or the variable says "1";
+// ASCII with line drawing under any other character set, an unknown one, or the variable "0".
+TEST(HostTerminalCharset, ChoiceFromTheVariableAndTheLocale) {
+    constexpr auto Utf8 = TerminalCharset::Utf8;
+    constexpr auto Ascii = TerminalCharset::AsciiWithLineDrawing;
+    const CharsetCase cases[] = {
+        {nullptr, "UTF-8", Utf8},
+        {nullptr, "utf8", Utf8},
+        {nullptr, "ANSI_X3.4-1968", Ascii},
+        {nullptr, "ISO-8859-1", Ascii},
+        {nullptr, nullptr, Ascii},
+        {"1", "ANSI_X3.4-1968", Utf8},
+        {"1", nullptr, Utf8},
+        {"0", "UTF-8", Ascii},
+        {"", "UTF-8", Utf8},
+        {"", "ISO-8859-15", Ascii},
+        {"yes", "ISO-8859-1", Ascii},
+    };
+    for (const CharsetCase& c : cases) {
+        EXPECT_EQ(HostTerminal::chooseCharset(c.forced, c.codeset), c.charset)
+            << "ELEPHANT_UTF8=" << (c.forced ? c.forced : "(unset)") << ", codeset "
+            << (c.codeset ? c.codeset : "(none)");
+    }
 }
 
 // Typed bytes come back from readInput; a deadline already passed only takes what is there.
@@ -238,7 +290,10 @@ TEST_F(HostTerminalEndTest, BlockedWriteGivesUpOnceAnEndIsRequested) {
     EXPECT_TRUE(sameModes(modes(), before));
     const std::string shown = output();
     EXPECT_LT(shown.size(), bytes.size());
-    EXPECT_TRUE(shown.ends_with("\x1b[?7h\x1b[?25h\x1b[0m")) << shown.substr(shown.size() - 32);
+    // After the last of the frame's bytes that got through: the cursor and the margins back.
+    const std::string after = shown.substr(shown.find_last_of('x') + 1);
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << after;
+    EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
     EXPECT_EQ(goneReports.load(), 0);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal/Display.h"
+#include <algorithm>
+
 #include "console/TextScreen.h"
+#include "console/terminal/Display.h"
 #include "tests/support/FakeTerminal.h"
 
 namespace {
@@ -49,5 +51,20 @@ TEST_F(DisplayTest, FinishWritesOnce) {
     display.finish();
     EXPECT_EQ(terminal.writeCount(), 2);
     EXPECT_NE(terminal.written().find("bye"), std::string::npos);
+}
+
+// The display draws in the character set its terminal takes: on an ASCII terminal a box line goes
+// through the line-drawing set and no byte leaves 7-bit ASCII.
+TEST(DisplayCharset, FollowsTheTerminal) {
+    TextScreen screen;
+    FakeTerminal terminal;
+    terminal.setCharset(TerminalCharset::AsciiWithLineDrawing);
+    Display display(screen, terminal);
+    screen.print("\xC9\xCD\xBB", false);
+    display.present();
+    const std::string& bytes = terminal.written();
+    EXPECT_NE(bytes.find("\x1b(0lqk"), std::string::npos);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }));
 }
 }  // namespace

@@ -54,6 +54,8 @@ std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.nam
 
 class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
 // Each sequence of the table gives exactly its pairs, in one read and split into single bytes.
 TEST_P(KeyDecoderTable, DecodesTheSameInOneReadAndSplit) {
     const Case& c = GetParam();
@@ -91,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CtrlA", "\x01", {ch('\x01', 0x1E)}}, Case{"CtrlJ", "\x0a", {ch('\x0a', 0x24)}},
         Case{"CtrlZ", "\x1a", {ch('\x1a', 0x2C)}}, Case{"CtrlCIsNoKey", "\x03", {}},
         Case{"NulIsNoKey", std::string(1, '\0'), {}},
-        Case{"CtrlCBetweenKeys", "a\003b", {ch('a', 0x1E), ch('b', 0x30)}}));
+        Case{"CtrlCBetweenKeys", "a\003b", {ch('a', 0x1E), ch('b', 0x30)}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     CursorAndEditingKeys, KeyDecoderTable,
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RxvtShiftUp", "\x1b[a", {Up}}, Case{"RxvtShiftHome", "\x1b[7$", {Home}},
         Case{"RxvtCtrlLeft", "\x1bOd", {{0, 0x73}}},
         Case{"EscapePrefixAltUp", "\x1b\x1b[A", {{0, 0x98}}},
-        Case{"ShiftTab", "\x1b[Z", {{0, 0x0F}}}));
+        Case{"ShiftTab", "\x1b[Z", {{0, 0x0F}}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeys, KeyDecoderTable,
@@ -138,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RxvtCtrlShiftF1", "\x1b[11@", {ctrlF(1)}},
         Case{"RxvtShiftF3", "\x1b[13$", {shiftF(3)}}, Case{"ShiftF11", "\x1b[23;2~", {{0, 0x87}}},
         Case{"CtrlF12", "\x1b[24;5~", {{0, 0x8A}}}, Case{"AltF12", "\x1b[24;3~", {{0, 0x8C}}},
-        Case{"EscapePrefixAltF1", "\x1b\x1bOP", {altF(1)}}));
+        Case{"EscapePrefixAltF1", "\x1b\x1bOP", {altF(1)}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     AltAndUtf8, KeyDecoderTable,
@@ -155,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FourByteHasNoCode", "\xf0\x9f\x98\x80", {}},
         Case{"StrayContinuation", "\200a", {ch('a', 0x1E)}},
         Case{"LeadWithoutContinuation", "\xc3(", {ch('(', 0x0A)}},
-        Case{"OverlongForm", "\xc0\xaf", {}}, Case{"Surrogate", "\xed\xa0\x80", {}}));
+        Case{"OverlongForm", "\xc0\xaf", {}}, Case{"Surrogate", "\xed\xa0\x80", {}}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     UnknownSequencesDroppedWhole, KeyDecoderTable,
@@ -179,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CutShortByControl", "\x1b[5\r", {Enter}},
                       Case{"LoneCsiTimesOut", "\x1b[", {}},
                       Case{"PartialParametersTimeOut", "\x1b[1;5", {}},
-                      Case{"PartialUtf8TimesOut", "\xe2\x95", {}}));
+                      Case{"PartialUtf8TimesOut", "\xe2\x95", {}}),
+    caseName);
 
 // A lone Escape is nothing 24 ms after it arrived and the Escape key at 25 ms; the deadline says
 // so.

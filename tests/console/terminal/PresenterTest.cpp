@@ -11,288 +11,12 @@
 
 #include "console/terminal/Cp437.h"
 #include "console/terminal/Presenter.h"
+#include "tests/console/terminal/TerminalModel.h"
 
 namespace {
 constexpr int Rows = ScreenGrid::Rows;
 constexpr int Columns = ScreenGrid::Columns;
 constexpr TerminalSize Exact{Rows, Columns};
-
-// The terminal's colour number for each PC colour number (the PC counts blue first, the
-// terminal red first).
-constexpr int AnsiOfPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A strict model of the terminal the presenter writes to: it understands exactly the sequences a
-// presenter may send (absolute and relative moves, the saved cursor, colours, clear, cursor
-// visibility) with automatic margins off, and records as an error anything else: a raw control
-// byte, an unknown sequence, a glyph written in the terminal's default colours, colours set to
-// what they already are, a move that would scroll, and any use of the column after a glyph of
-// ambiguous width (or one written in the last column) before it has been set again.
-class TerminalModel {
-  public:
-    struct ModelCell {
-        char32_t glyph = U'?';
-        int attribute = -1;  // -1: never written with explicit colours
-    };
-
-    explicit TerminalModel(TerminalSize size, bool ambiguousWide = false)
-        : size_(size),
-          ambiguousWide_(ambiguousWide),
-          cells_(static_cast<std::size_t>(size.rows) * size.columns) {}
-
-    void feed(const std::string& bytes) {
-        glyphsWritten = 0;
-        moves = 0;
-        colourChanges = 0;
-        coloursSetThisFeed_ = false;
-        repeatBeforeClear_ = false;
-        clearedThisFeed_ = false;
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte == 0x1B) {
-                i = escape(bytes, i);
-            } else if (byte < 0x20 || byte == 0x7F) {
-                errors.push_back("raw control byte " + std::to_string(byte));
-                ++i;
-            } else {
-                i = glyph(bytes, i);
-            }
-        }
-        if (repeatBeforeClear_ && !clearedThisFeed_) errors.push_back("colours repeated");
-    }
-
-    const ModelCell& at(int row, int column) const {
-        return cells_[(row - 1) * size_.columns + (column - 1)];
-    }
-    // Every cell of the grid that the terminal can show, glyph and colours, as the terminal has it.
-    void expectShows(const ScreenGrid& grid) const {
-        int mismatches = 0;
-        for (int r = 1; r <= std::min(Rows, size_.rows); ++r) {
-            for (int c = 1; c <= std::min(Columns, size_.columns); ++c) {
-                const Cell& cell = grid.at(r, c);
-                const ModelCell& shown = at(r, c);
-                if (shown.glyph != Cp437::glyph(cell.code) || shown.attribute != cell.attribute) {
-                    if (++mismatches <= 5) {
-                        ADD_FAILURE() << "cell " << r << "," << c << " code " << int(cell.code)
-                                      << " shows U+" << std::hex << std::uint32_t(shown.glyph)
-                                      << " attribute " << shown.attribute;
-                    }
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-    }
-    // The text of one row, as far as it is ASCII.
-    std::string rowText(int row) const {
-        std::string out;
-        for (int c = 1; c <= size_.columns; ++c) {
-            const char32_t g = at(row, c).glyph;
-            out += g < 0x80 ? static_cast<char>(g) : '#';
-        }
-        return out;
-    }
-
-    int row = 1;
-    int column = 1;
-    bool columnInDoubt = false;
-    bool cursorVisible = true;
-    std::vector<std::string> errors;
-    // Counts of the last feed.
-    int glyphsWritten = 0;
-    int moves = 0;
-    int colourChanges = 0;
-
-  private:
-    struct Saved {
-        int row, column;
-        bool columnInDoubt;
-        int foreground, background;
-        bool blink;
-    };
-
-    std::size_t escape(const std::string& bytes, std::size_t i) {
-        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-        if (next == '[') return sequence(bytes, i);
-        if (next == '7') {
-            saved_ = Saved{row, column, columnInDoubt, foreground_, background_, blink_};
-        } else if (next == '8') {
-            ++moves;
-            if (saved_) {
-                coloursSetThisFeed_ = true;
-                row = saved_->row;
-                column = saved_->column;
-                columnInDoubt = saved_->columnInDoubt;
-                foreground_ = saved_->foreground;
-                background_ = saved_->background;
-                blink_ = saved_->blink;
-            } else {
-                errors.push_back("restore without a saved cursor");
-            }
-        } else if (next == 'M' || next == 'D') {
-            ++moves;
-            if (next == 'M' ? row == 1 : row == size_.rows) errors.push_back("a line move scrolls");
-            row += next == 'M' ? -1 : 1;
-        } else {
-            errors.push_back("unknown escape");
-            return i + 1;
-        }
-        return i + 2;
-    }
-
-    std::size_t sequence(const std::string& bytes, std::size_t i) {
-        std::size_t j = i + 2;
-        bool privateMode = false;
-        if (j < bytes.size() && bytes[j] == '?') {
-            privateMode = true;
-            ++j;
-        }
-        std::vector<int> params;
-        std::string current;
-        bool any = false;
-        while (j < bytes.size() &&
-               (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
-            any = true;
-            if (bytes[j] == ';') {
-                params.push_back(current.empty() ? -1 : std::stoi(current));
-                current.clear();
-            } else {
-                current += bytes[j];
-            }
-            ++j;
-        }
-        if (any) params.push_back(current.empty() ? -1 : std::stoi(current));
-        if (j >= bytes.size()) {
-            errors.push_back("unfinished sequence");
-            return j;
-        }
-        const char final = bytes[j];
-        auto param = [&](std::size_t k, int fallback) {
-            return k < params.size() && params[k] >= 0 ? params[k] : fallback;
-        };
-        if (privateMode) {
-            if (params == std::vector<int>{25} && (final == 'h' || final == 'l')) {
-                cursorVisible = final == 'h';
-            } else {
-                errors.push_back(std::string("unknown private sequence ") + final);
-            }
-        } else if (final == 'H') {
-            row = param(0, 1);
-            column = param(1, 1);
-            columnInDoubt = false;
-            ++moves;
-            if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) {
-                errors.push_back("move outside the terminal");
-            }
-        } else if (final == 'G') {
-            column = param(0, 1);
-            columnInDoubt = false;
-            ++moves;
-            if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
-        } else if (final == 'C' || final == 'D') {
-            if (columnInDoubt) errors.push_back("relative move from a column in doubt");
-            column += (final == 'C' ? 1 : -1) * param(0, 1);
-            ++moves;
-            if (column < 1 || column > size_.columns) errors.push_back("move outside the row");
-        } else if (final == 'A' || final == 'B') {
-            row += (final == 'B' ? 1 : -1) * param(0, 1);
-            ++moves;
-            if (row < 1 || row > size_.rows) errors.push_back("move outside the terminal");
-        } else if (final == 'r' && params.empty()) {
-            row = 1;
-            column = 1;
-            columnInDoubt = false;
-        } else if (final == 'J' && param(0, 0) == 2) {
-            clearedThisFeed_ = true;
-            for (ModelCell& cell : cells_) cell = ModelCell{U' ', -1};
-        } else if (final == 'm') {
-            ++colourChanges;
-            colours(params.empty() ? std::vector<int>{0} : params);
-        } else {
-            errors.push_back(std::string("unknown sequence ") + final);
-        }
-        return j + 1;
-    }
-
-    void colours(const std::vector<int>& params) {
-        const int foreground = foreground_;
-        const int background = background_;
-        const bool blink = blink_;
-        for (int p : params) {
-            if (p <= 0) {
-                foreground_ = background_ = -1;
-                blink_ = false;
-            } else if (p == 5) {
-                blink_ = true;
-            } else if (p >= 30 && p <= 37) {
-                foreground_ = pcOf(p - 30);
-            } else if (p >= 90 && p <= 97) {
-                foreground_ = pcOf(p - 90) + 8;
-            } else if (p >= 40 && p <= 47) {
-                background_ = pcOf(p - 40);
-            } else {
-                errors.push_back("unexpected colour parameter " + std::to_string(p));
-            }
-        }
-        // Colours named again at the start of a frame are allowed where the frame clears the
-        // screen: the presenter does not trust what a terminal given back to the shell kept.
-        if (foreground >= 0 && background >= 0 && foreground == foreground_ &&
-            background == background_ && blink == blink_) {
-            if (coloursSetThisFeed_) {
-                errors.push_back("colours repeated");
-            } else {
-                repeatBeforeClear_ = true;
-            }
-        }
-        coloursSetThisFeed_ = true;
-    }
-    static int pcOf(int ansi) {
-        for (int pc = 0; pc < 8; ++pc) {
-            if (AnsiOfPc[pc] == ansi) return pc;
-        }
-        return -1;
-    }
-
-    std::size_t glyph(const std::string& bytes, std::size_t i) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= bytes.size()) {
-                errors.push_back("cut UTF-8 sequence");
-                return bytes.size();
-            }
-            ch = (ch << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-        }
-        if (ch >= 0x80 && ch < 0xA0) errors.push_back("C1 control character");
-        if (foreground_ < 0 || background_ < 0) errors.push_back("glyph in default colours");
-        if (columnInDoubt) errors.push_back("glyph written where the column is in doubt");
-        ++glyphsWritten;
-        if (row >= 1 && row <= size_.rows && column >= 1 && column <= size_.columns) {
-            cells_[(row - 1) * size_.columns + (column - 1)] =
-                ModelCell{ch, foreground_ < 0 || background_ < 0
-                                  ? -1
-                                  : foreground_ | background_ << 4 | (blink_ ? 0x80 : 0)};
-        }
-        // Automatic margins are off: the cursor stops at the last column.
-        const auto code = Cp437::fromGlyph(ch);
-        const bool ambiguous = code && Cp437::ambiguousWidth(*code);
-        const int width = ambiguousWide_ && ambiguous ? 2 : 1;
-        columnInDoubt = ambiguous || column == size_.columns;
-        column = std::min(column + width, size_.columns);
-        return i + length;
-    }
-
-    TerminalSize size_;
-    bool ambiguousWide_;
-    std::vector<ModelCell> cells_;
-    std::optional<Saved> saved_;
-    bool coloursSetThisFeed_ = false;
-    bool repeatBeforeClear_ = false;
-    bool clearedThisFeed_ = false;
-    int foreground_ = -1;
-    int background_ = -1;
-    bool blink_ = false;
-};
 
 // A grid holding every one of the 256 codes, several times over, in attribute 0x07.
 ScreenGrid allCodes() {
@@ -301,6 +25,51 @@ ScreenGrid allCodes() {
         grid.cells[i] = Cell{static_cast<std::uint8_t>(i * 7 % 256), ScreenGrid::Attribute};
     }
     return grid;
+}
+
+// What an erased terminal shows: spaces in the screen's colours.
+ScreenGrid erasedGrid() { return ScreenGrid{}; }
+
+// The longest row of unchanged blank cells written between two changed ones.
+constexpr int BlankGapLimit = 4;
+
+bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
+
+// The last feed wrote every cell whose look changed from `before` to `after` and, besides them,
+// only unchanged blanks lying between changed cells of their row, at most BlankGapLimit side by
+// side.
+::testing::AssertionResult wroteChangesAndGapsOnly(const TerminalModel& model,
+                                                   const ScreenGrid& before,
+                                                   const ScreenGrid& after) {
+    const auto changed = [&](int row, int column) {
+        const Cell& a = before.at(row, column);
+        const Cell& b = after.at(row, column);
+        return model.glyphOf(a.code) != model.glyphOf(b.code) || a.attribute != b.attribute;
+    };
+    for (int row = 1; row <= Rows; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const bool written = model.written.count({row, column}) != 0;
+            if (changed(row, column)) {
+                if (!written) {
+                    return ::testing::AssertionFailure()
+                           << "changed cell " << row << "," << column << " not written";
+                }
+                continue;
+            }
+            if (!written) continue;
+            int left = column - 1;
+            while (left >= 1 && !changed(row, left) && isBlank(after.at(row, left).code)) --left;
+            int right = column + 1;
+            while (right <= Columns && !changed(row, right) && isBlank(after.at(row, right).code))
+                ++right;
+            if (!isBlank(after.at(row, column).code) || left < 1 || right > Columns ||
+                !changed(row, left) || !changed(row, right) || right - left - 1 > BlankGapLimit) {
+                return ::testing::AssertionFailure()
+                       << "unchanged cell " << row << "," << column << " written";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ScreenGrid blankGrid() {
@@ -359,12 +128,14 @@ class PresenterTest : public ::testing::Test {
     TerminalModel wide{Exact, true};  // draws glyphs of ambiguous width two columns wide
 };
 
-// The first frame shows every cell of a grid of all 256 codes as its glyph, and no control byte.
+// The first frame shows every cell of a grid of all 256 codes as its glyph, and no control byte;
+// it clears the terminal and writes every cell that the clear does not leave as it should be.
 TEST_F(PresenterTest, FirstFrameShowsEveryCodeAsGlyph) {
     const ScreenGrid grid = allCodes();
     show(grid);
     model.expectShows(grid);
-    EXPECT_EQ(model.glyphsWritten, Rows * Columns);
+    EXPECT_EQ(model.erases, 1);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(model, erasedGrid(), grid));
     EXPECT_FALSE(model.cursorVisible);
 }
 
@@ -379,6 +150,12 @@ TEST_F(PresenterTest, SendsOnlyChangedCells) {
     show(grid);
     model.expectShows(grid);
     EXPECT_EQ(model.glyphsWritten, 3);
+
+    // Codes that look alike on the terminal are no change to it.
+    for (Cell& cell : grid.cells) {
+        if (cell.code == 0x20) cell.code = 0x00;
+    }
+    EXPECT_EQ(show(grid), "");
 }
 
 // Changed cells next to each other are written in one run, with one move before it.
@@ -563,48 +340,50 @@ TEST(PresenterRuns, AmbiguousGlyphsInEveryPosition) {
 }
 
 // Frames of random changes, in clusters over neighbouring rows and columns and in several colours,
-// keep both terminals showing the grid while sending only the cells that changed, whether the
-// frame is small enough for every order of its runs to be weighed or not.
+// keep both terminals (UTF-8 and ASCII alike) showing the grid while sending only the cells that
+// changed and the blanks among them, whether the frame is small enough for every order of its runs
+// to be weighed or not.
 TEST(PresenterRuns, RandomFramesShowTheGrid) {
-    constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
-                                      0xCB, 0xDB, 0x01, 0x03, 0xFF};
-    constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
-    constexpr int Frames = 400;
-    constexpr unsigned Seed = 20240611;
-    std::mt19937 random(Seed);
-    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    Presenter presenter;
-    TerminalModel narrow(Exact);
-    TerminalModel wide(Exact, true);
-    ScreenGrid grid = blankGrid();
-    ScreenGrid previous = grid;
-    for (int frame = 0; frame < Frames; ++frame) {
-        const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
-        for (int cluster = 0; cluster < clusters; ++cluster) {
-            const int row = 1 + below(Rows);
-            const int column = 1 + below(Columns);
-            const int cells = 1 + below(6);
-            for (int k = 0; k < cells; ++k) {
-                const int r = std::clamp(row + below(3) - 1, 1, Rows);
-                const int c = std::clamp(column + below(4) - 1, 1, Columns);
-                grid.at(r, c) =
-                    Cell{Codes[below(std::size(Codes))], Attributes[below(std::size(Attributes))]};
+    for (const TerminalCharset charset :
+         {TerminalCharset::Utf8, TerminalCharset::AsciiWithLineDrawing}) {
+        SCOPED_TRACE(charset == TerminalCharset::Utf8 ? "UTF-8" : "ASCII");
+        constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
+                                          0xCB, 0xDB, 0x01, 0x03, 0xFF};
+        constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
+        constexpr int Frames = 400;
+        constexpr unsigned Seed = 20240611;
+        std::mt19937 random(Seed);
+        auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        Presenter presenter(charset);
+        TerminalModel narrow(Exact, false, charset);
+        TerminalModel wide(Exact, true, charset);
+        ScreenGrid grid = blankGrid();
+        ScreenGrid previous = grid;
+        for (int frame = 0; frame < Frames; ++frame) {
+            const int clusters = 1 + below(frame % 3 == 0 ? 6 : 2);
+            for (int cluster = 0; cluster < clusters; ++cluster) {
+                const int row = 1 + below(Rows);
+                const int column = 1 + below(Columns);
+                const int cells = 1 + below(6);
+                for (int k = 0; k < cells; ++k) {
+                    const int r = std::clamp(row + below(3) - 1, 1, Rows);
+                    const int c = std::clamp(column + below(4) - 1, 1, Columns);
+                    grid.at(r, c) = Cell{Codes[below(std::size(Codes))],
+                                         Attributes[below(std::size(Attributes))]};
+                }
             }
+            const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+            narrow.feed(bytes);
+            wide.feed(bytes);
+            SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
+            ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+            ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
+            EXPECT_TRUE(
+                wroteChangesAndGapsOnly(narrow, frame == 0 ? erasedGrid() : previous, grid));
+            narrow.expectShows(grid);
+            wide.expectShows(grid);
+            previous = grid;
         }
-        int changed = 0;
-        for (std::size_t i = 0; i < grid.cells.size(); ++i) {
-            if (frame == 0 || grid.cells[i] != previous.cells[i]) ++changed;
-        }
-        const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
-        narrow.feed(bytes);
-        wide.feed(bytes);
-        SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
-        ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
-        ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
-        EXPECT_EQ(narrow.glyphsWritten, changed);
-        narrow.expectShows(grid);
-        wide.expectShows(grid);
-        previous = grid;
     }
 }
 
@@ -675,7 +454,7 @@ TEST_F(PresenterTest, SmallTerminalNoticeAndRecovery) {
     grown.feed(presenter.frame(grid, Cursor{}, TerminalSize{30, 100}).bytes);
     EXPECT_TRUE(grown.errors.empty());
     grown.expectShows(grid);
-    EXPECT_EQ(grown.glyphsWritten, Rows * Columns);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(grown, erasedGrid(), grid));
 }
 
 // A redraw request sends every cell again onto a cleared terminal.
@@ -687,7 +466,8 @@ TEST_F(PresenterTest, RedrawRequestResendsEverything) {
     lost.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
     EXPECT_TRUE(lost.errors.empty());
     lost.expectShows(grid);
-    EXPECT_EQ(lost.glyphsWritten, Rows * Columns);
+    EXPECT_EQ(lost.erases, 1);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(lost, erasedGrid(), grid));
     EXPECT_FALSE(lost.cursorVisible);
 }
 
@@ -741,7 +521,9 @@ void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
 class PresenterFinishTest : public ::testing::TestWithParam<FinishCase> {};
 
 // The finish frame leaves the cursor at column 1 where the screen's cursor stands or below the last
-// text if that is lower, without any line end.
+// text if that is lower, within the terminal's own height and without any line end, in the
+// terminal's own colours; text stays as it was drawn, and a blank screen is erased in the
+// terminal's own colours.
 TEST_P(PresenterFinishTest, CursorBelowLastText) {
     const FinishCase& c = GetParam();
     const TerminalSize size{c.terminalRows, Columns};
@@ -759,8 +541,12 @@ TEST_P(PresenterFinishTest, CursorBelowLastText) {
     EXPECT_EQ(model.column, 1);
     EXPECT_EQ(model.cursorVisible, c.cursorVisible);
     EXPECT_EQ(bytes.find_first_of("\r\n"), std::string::npos);
-    EXPECT_TRUE(bytes.ends_with("\x1b[0m"));
-    model.expectShows(grid);
+    EXPECT_TRUE(model.ownColours());
+    if (c.lastTextRow == 0) {
+        model.expectErasedInOwnColours();
+    } else {
+        model.expectShows(grid);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresenterFinishTest,
@@ -771,7 +557,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresenterFinishTest,
                                            FinishCase{"HiddenCursor", 3, 1, 25, false, 4},
                                            FinishCase{"TextOnRow24", 24, 24, 25, true, 25},
                                            FinishCase{"TextOnRow25", 25, 24, 25, true, 25},
-                                           FinishCase{"TallTerminal", 25, 24, 40, true, 26}),
+                                           FinishCase{"TallTerminal", 25, 24, 40, true, 26},
+                                           FinishCase{"ClearedOn24Rows", 0, 2, 24, true, 2},
+                                           FinishCase{"ReportOnRow3Of24", 3, 1, 24, true, 4},
+                                           FinishCase{"TextOnRow24Of24", 24, 24, 24, true, 24},
+                                           FinishCase{"TextOnRow25Of24", 25, 24, 24, true, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The finish frame sends changes still pending, and in a small terminal replaces the notice with
@@ -796,5 +586,173 @@ TEST(PresenterFinish, DrawsPendingChangesAndFitsSmallTerminal) {
     smallModel.expectShows(grid);
     EXPECT_EQ(smallModel.rowText(2).substr(0, 10), "last words");
     EXPECT_EQ(smallModel.row, 3);
+}
+
+// A frame that leaves the grid blank is the terminal's erase alone, however much the terminal
+// showed: no cell is written one by one.
+TEST_F(PresenterTest, ClearedGridIsOneErase) {
+    show(allCodes());
+    const ScreenGrid blank = blankGrid();
+    const std::string bytes = show(blank);
+    EXPECT_EQ(model.erases, 1);
+    EXPECT_EQ(model.glyphsWritten, 0);
+    EXPECT_EQ(bytes, "\x1b[2J") << visible(bytes);
+    model.expectShows(blank);
+}
+
+// A frame with more cells to clear than to draw erases the terminal and draws what is not blank,
+// in fewer bytes than the changed cells alone would take; a frame of a few changes on a full
+// screen never erases it.
+TEST_F(PresenterTest, EraseWhereItIsCheaper) {
+    ScreenGrid title = blankGrid();
+    for (int row = 2; row <= 20; ++row) put(title, row, 5, "Title line of the screen shown first");
+    show(title);
+    ScreenGrid playfield = blankGrid();
+    put(playfield, 10, 30, "\xC9\xCB\xCB\xBB");
+    put(playfield, 12, 40, "\xEB");
+    put(playfield, 22, 1, "Status line");
+    int changed = 0;
+    for (std::size_t i = 0; i < title.cells.size(); ++i) {
+        if (model.glyphOf(title.cells[i].code) != model.glyphOf(playfield.cells[i].code)) {
+            ++changed;
+        }
+    }
+    const std::string bytes = show(playfield);
+    EXPECT_EQ(model.erases, 1);
+    EXPECT_LT(bytes.size(), static_cast<std::size_t>(changed)) << visible(bytes);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(model, erasedGrid(), playfield));
+    model.expectShows(playfield);
+
+    put(playfield, 12, 40, " \xEB");
+    put(playfield, 2, 5, "x");
+    show(playfield);
+    EXPECT_EQ(model.erases, 0);
+    model.expectShows(playfield);
+}
+
+struct GapCase {
+    const char* name;
+    const char* before;  // a row's cells from column 10 as the terminal shows them
+    const char* after;   // and as the next frame has them
+    int written;         // the cells the frame writes
+    int moves;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterGapTest : public PresenterTest, public ::testing::WithParamInterface<GapCase> {};
+
+// Between two changed cells of a row, unchanged blanks are written with them (so no pixel an old
+// glyph left in them survives), up to four of them, after a glyph of ambiguous width too; a longer
+// gap, or one holding anything but blanks, is moved over.
+TEST_P(PresenterGapTest, BlanksBetweenChangesAreWritten) {
+    const GapCase& c = GetParam();
+    ScreenGrid grid = blankGrid();
+    put(grid, 8, 10, c.before);
+    show(grid);
+    put(grid, 8, 10, c.after);
+    const std::string bytes = show(grid);
+    EXPECT_EQ(model.glyphsWritten, c.written) << visible(bytes);
+    EXPECT_EQ(model.moves, c.moves) << visible(bytes);
+    model.expectShows(grid);
+    wide.expectShows(grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterGapTest,
+                         ::testing::Values(GapCase{"OneBlank", "\xDB \xDB", "  x", 3, 1},
+                                           GapCase{"FourBlanks", "\xDB    \xDB", "     x", 6, 1},
+                                           GapCase{"FiveBlanks", "\xDB     \xDB", "      x", 2, 2},
+                                           GapCase{"UnchangedLetter", "\xDBq\xDB", " qx", 2, 2},
+                                           GapCase{"AfterAmbiguousGlyph", "a  b", "\xEB  c", 4, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal of 24 rows shows rows 1 to 24 while row 25 shows nothing; text on row 25 brings the
+// notice, naming the 25 rows it needs, and a blank row 25 the grid again.
+TEST(PresenterHeight, TwentyFourRowsWhileTheLegendRowIsBlank) {
+    const TerminalSize short24{24, 80};
+    Presenter presenter;
+    TerminalModel model(short24);
+    ScreenGrid grid = blankGrid();
+    put(grid, 1, 1, "top row");
+    put(grid, 24, 1, "row twenty-four");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    model.expectShows(grid);
+
+    put(grid, 25, 1, "legend");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_NE(model.rowText(1).find("at least 80 x 25"), std::string::npos) << model.rowText(1);
+    EXPECT_EQ(model.rowText(24), std::string(80, ' '));
+
+    put(grid, 25, 1, "      ");
+    model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    model.expectShows(grid);
+
+    const TerminalSize short23{23, 80};
+    TerminalModel shorter(short23);
+    shorter.feed(presenter.frame(grid, Cursor{}, short23).bytes);
+    EXPECT_NE(shorter.rowText(1).find("at least 80 x 24"), std::string::npos) << shorter.rowText(1);
+}
+
+class PresenterAsciiTest : public ::testing::Test {
+  protected:
+    std::string show(const ScreenGrid& grid) {
+        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        model.feed(bytes);
+        EXPECT_TRUE(model.errors.empty()) << model.errors.front() << ": " << visible(bytes);
+        return bytes;
+    }
+
+    Presenter presenter{TerminalCharset::AsciiWithLineDrawing};
+    TerminalModel model{Exact, false, TerminalCharset::AsciiWithLineDrawing};
+};
+
+// On an ASCII terminal every one of the 256 codes shows as its stand-in in its own cell, with no
+// byte outside 7-bit ASCII, and codes with the same stand-in are no change to the terminal.
+TEST_F(PresenterAsciiTest, EveryCodeInOneColumn) {
+    ScreenGrid grid = allCodes();
+    const std::string bytes = show(grid);
+    model.expectShows(grid);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                            [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }));
+    for (Cell& cell : grid.cells) {
+        if (cell.code == 0xC9) cell.code = 0xDA;  // ╔ and ┌ are both the corner of the line set
+    }
+    EXPECT_EQ(show(grid), "");
+}
+
+// The line-drawing set is chosen before a box line and ASCII again only before a character the
+// two sets draw differently; the finish leaves the terminal on ASCII.
+TEST_F(PresenterAsciiTest, SwitchesSetsOnlyWhereTheyDiffer) {
+    ScreenGrid grid = blankGrid();
+    put(grid, 3, 1,
+        "\xC9\xCD"
+        "A1 \xCD\xBB"
+        "ab\xCD"
+        "9");
+    show(grid);
+    model.expectShows(grid);
+    EXPECT_EQ(model.setSwitches, 3);
+    model.feed(presenter.finish(grid, Cursor{}, Exact));
+    EXPECT_TRUE(model.errors.empty()) << model.errors.front();
+    EXPECT_FALSE(model.lineDrawing);
+}
+
+// A redraw does not trust the set another program left chosen: the letters after it come out as
+// letters.
+TEST_F(PresenterAsciiTest, RedrawChoosesTheSetAgain) {
+    ScreenGrid grid = blankGrid();
+    put(grid, 3, 1,
+        "\xC9\xCD\xBB"
+        "a");
+    show(grid);
+    ASSERT_FALSE(model.lineDrawing);
+    model.feed("\x1b(0");
+    presenter.requestRedraw();
+    put(grid, 4, 1, "herd");
+    show(grid);
+    model.expectShows(grid);
 }
 }  // namespace

@@ -1,0 +1,21 @@
+# Draws the README's pictures afresh and compares them with the committed ones, so that
+# docs/title.png and docs/round.png follow the game, the shipped texts, the font and the rasterizer.
+# Run with cmake -P and
+#   -DShotTool=<elephant_screenshots>  -DTexts=<elephant.led>  -DDocs=<the docs folder>
+#   -DScratch=<a folder for the fresh pictures>
+file(MAKE_DIRECTORY ${Scratch})
+execute_process(COMMAND ${ShotTool} ${Texts} ${Scratch}/title.png ${Scratch}/round.png
+                RESULT_VARIABLE DrawResult)
+if(NOT DrawResult EQUAL 0)
+    message(FATAL_ERROR "elephant_screenshots failed: ${DrawResult}")
+endif()
+foreach(picture title.png round.png)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${Scratch}/${picture}
+                            ${Docs}/${picture}
+                    RESULT_VARIABLE CompareResult)
+    if(NOT CompareResult EQUAL 0)
+        message(FATAL_ERROR "${Docs}/${picture} is not what elephant_screenshots draws now: run "
+                            "elephant_screenshots elephant.led docs/title.png docs/round.png "
+                            "from the repository's root and commit the result")
+    endif()
+endforeach()
