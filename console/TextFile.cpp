@@ -15,6 +15,7 @@
 #include "console/FileSystem.h"
 #include "console/LineLength.h"
 #include "console/ServiceCall.h"
+#include "console/Termination.h"
 
 namespace {
 constexpr std::size_t RecordSize = 128;
@@ -68,6 +69,9 @@ void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
     std::size_t delivered = 0;
     while (delivered < RecordSize) {
         if (channel.blockStart == channel.blockEnd) {
+            // A read of any length, a line of a gigabyte of NUL bytes even, must not outlast a
+            // request to end the program: it is looked for before every block.
+            Termination::check();
             const ReadBytes read = fileSystem.read(channel.handle, channel.block);
             if (read.fault != FileFault::None) DiskFault::raise(read.fault);
             if (read.count == 0) break;
