@@ -4,7 +4,6 @@
 
 #include "console/Units.h"
 
-
 ToneRenderer::ToneRenderer(std::uint32_t sampleRate, Pace pace)
     : sampleRate_(sampleRate), pace_(pace), wave_(sampleRate) {}
 

@@ -3,7 +3,6 @@
 #include "console/Units.h"
 #include "console/host/sdl/ToneFeed.h"
 
-
 FallbackTicker::FallbackTicker(ToneFeed& feed)
     : feed_(feed),
       renderer_(SampleRate, ToneRenderer::Pace::Clock),
