@@ -14,6 +14,7 @@ struct FatalCase {
     int signal;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<FatalCase> fatalCases() {

@@ -120,6 +120,7 @@ struct HangUpCase {
     bool leadsSession;  // the kernel then sends the game SIGHUP; otherwise only its input ends
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const HangUpCase& c, std::ostream* out) { *out << c.name; }
 
 class HangUpTest : public ::testing::TestWithParam<HangUpCase> {};

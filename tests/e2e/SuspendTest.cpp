@@ -16,6 +16,7 @@ struct Launch {
     bool throughShell;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const Launch& launch, std::ostream* out) { *out << launch.name; }
 
 class SuspendTest : public ::testing::TestWithParam<Launch> {

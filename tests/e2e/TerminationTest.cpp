@@ -30,6 +30,7 @@ std::string caseName(const EndCase& c) {
     return std::string(workName(c.work)) + "_" + c.signalName;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const EndCase& c, std::ostream* out) { *out << caseName(c); }
 
 class TerminationTest : public ::testing::TestWithParam<EndCase> {};

@@ -37,6 +37,7 @@ struct Arrangement {
     bool resumable;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const Arrangement& arrangement, std::ostream* out) { *out << arrangement.name; }
 
 const Arrangement Arrangements[] = {
