@@ -3,6 +3,7 @@
 #include "console/Console.h"
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
+#include "console/host/HostChoice.h"
 #include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
@@ -12,6 +13,7 @@
 #include "console/host/HostTimeOfDay.h"
 #include "console/host/PosixFileSystem.h"
 #include "console/host/TerminalFront.h"
+#include "console/host/WindowConsole.h"
 #include "console/host/sdl/SdlToneOutput.h"
 
 namespace {
@@ -27,9 +29,7 @@ void runProgram(void* context) {
 }
 }  // namespace
 
-Console& HostConsole::start() {
-    static HostProcess process;
-    HostCommandLine::answer(process);
+Console& HostConsole::start(HostProcess& process) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
     static HostTerminal terminal(monotonic);
@@ -38,14 +38,19 @@ Console& HostConsole::start() {
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
-    static Console console(Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
+    static Console console(
+        Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
     front.attach(console.screen, console.clock);
     console.start();
     return console;
 }
 
 void ConsoleFactory::run(Program program) {
-    Console& console = HostConsole::start();
+    static HostProcess process;
+    const CommandLine::Host requested = HostCommandLine::answer(process);
+    Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
+                           ? WindowConsole::start(process)
+                           : HostConsole::start(process);
     Run run{program, &console};
     HostSignals::runTrapped(&runProgram, &run);
     // A program that returns has ended as F10 would, without the line end.
