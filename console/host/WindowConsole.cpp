@@ -26,7 +26,7 @@
 
 namespace {
 constexpr const char* Title = "Elephant";
-// Set to a path, every picture the window shows is also written there as a PNG (for tests).
+// Set to a path, every picture the window shows is also written there as a PAM image (for tests).
 constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
 constexpr int NoWindowStatus = 1;
 constexpr int IconSize = 64;

@@ -93,37 +93,37 @@ void add(SdlEventTranslator::Input& input, std::optional<KeyPair> pair) {
     if (pair && input.pairCount < input.pairs.size()) input.pairs[input.pairCount++] = *pair;
 }
 
-// The next code point of UTF-8 text, or none at a malformed sequence, which is skipped whole.
+// The next code point of UTF-8 text, or none at a malformed byte, which is skipped with what it
+// had begun.
 std::optional<char32_t> nextCodePoint(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text.front());
-    int length = 1;
-    char32_t value = lead;
-    if (lead >= 0xF0 && lead < 0xF8) {
-        length = 4;
-        value = lead & 0x07u;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        value = lead & 0x0Fu;
-    } else if (lead >= 0xC0) {
+    std::size_t length = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+        length = 1;
+        value = lead;
+    } else if (lead >= 0xC0 && lead < 0xE0) {
         length = 2;
         value = lead & 0x1Fu;
-    } else if (lead >= 0x80) {
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
         text.remove_prefix(1);
         return std::nullopt;
     }
-    if (text.size() < static_cast<std::size_t>(length)) {
-        text = {};
-        return std::nullopt;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
         if ((next & 0xC0u) != 0x80u) {
-            text.remove_prefix(static_cast<std::size_t>(i));
+            text.remove_prefix(i);
             return std::nullopt;
         }
         value = (value << 6) | (next & 0x3Fu);
     }
-    text.remove_prefix(static_cast<std::size_t>(length));
+    text.remove_prefix(length);
     return value;
 }
 }  // namespace

@@ -6,8 +6,8 @@
 #include "console/Clock.h"
 #include "console/MonotonicClock.h"
 #include "console/host/sdl/SdlEventTranslator.h"
-#include "console/host/sdl/SdlWindow.h"
-#include "console/host/sdl/SdlWindowPresentation.h"
+#include "console/host/sdl/WindowEvents.h"
+#include "console/host/sdl/WindowPresentation.h"
 #include "console/host/sdl/WindowSignals.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t Forever = -1;
 }  // namespace
 
-SdlKeySource::SdlKeySource(SdlWindow& window, SdlWindowPresentation& presentation,
+SdlKeySource::SdlKeySource(WindowEvents& window, WindowPresentation& presentation,
                            WindowSignals& signals, const MonotonicClock& monotonic)
     : window_(window),
       presentation_(presentation),

@@ -15,15 +15,15 @@
 class Clock;
 class MonotonicClock;
 class SdlEventTranslator;
-class SdlWindow;
-class SdlWindowPresentation;
+class WindowEvents;
+class WindowPresentation;
 class WindowSignals;
 
 class SdlKeySource final : public KeySource {
   public:
     static constexpr int FramesPerSecond = 70;
 
-    SdlKeySource(SdlWindow& window, SdlWindowPresentation& presentation, WindowSignals& signals,
+    SdlKeySource(WindowEvents& window, WindowPresentation& presentation, WindowSignals& signals,
                  const MonotonicClock& monotonic);
     ~SdlKeySource() override;
     SdlKeySource(const SdlKeySource&) = delete;
@@ -45,8 +45,8 @@ class SdlKeySource final : public KeySource {
     // The first frame of the fixed schedule after nowNs.
     std::int64_t nextFrameNs(std::int64_t nowNs) const;
 
-    SdlWindow& window_;
-    SdlWindowPresentation& presentation_;
+    WindowEvents& window_;
+    WindowPresentation& presentation_;
     WindowSignals& signals_;
     const MonotonicClock& monotonic_;
     const Clock* clock_ = nullptr;

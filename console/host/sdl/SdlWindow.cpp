@@ -6,13 +6,11 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <vector>
 
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
 #include "console/host/sdl/WindowLayout.h"
 #include "console/raster/ImageScaler.h"
-#include "console/raster/PngEncoder.h"
 
 namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
@@ -165,8 +163,8 @@ void SdlWindow::show() {
 }
 
 // What the renderer drew, read back before it is presented (the buffer's content after a present
-// is undefined), and written whole under a temporary name first so that a reader never meets half
-// a file.
+// is undefined), as a PAM image of RGBA pixels (netpbm's plain header and the bytes as they
+// stand), written whole under a temporary name first so that a reader never meets half a file.
 void SdlWindow::dump() {
     int width = 0;
     int height = 0;
@@ -177,12 +175,15 @@ void SdlWindow::dump() {
                               static_cast<int>(picture.pitch())) != 0) {
         return;
     }
-    const std::vector<std::uint8_t> png = PngEncoder::encode(picture);
+    const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " +
+                               std::to_string(height) +
+                               "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     const std::string part = options_.dumpPath + PartSuffix;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        out.write(reinterpret_cast<const char*>(picture.bytes()),
+                  static_cast<std::streamsize>(picture.pitch() * static_cast<std::size_t>(height)));
         if (!out) return;
     }
     std::rename(part.c_str(), options_.dumpPath.c_str());

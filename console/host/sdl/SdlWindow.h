@@ -7,23 +7,24 @@
 #include <memory>
 #include <string>
 
+#include "console/host/sdl/WindowEvents.h"
 #include "console/raster/RgbaImage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
-union SDL_Event;
 struct SdlLibrary;
 class SdlWakeUp;
 
-class SdlWindow {
+class SdlWindow final : public WindowEvents {
   public:
     struct Options {
         std::string title;
         int pictureWidth = 0;
         int pictureHeight = 0;
         const RgbaImage* icon = nullptr;  // none: the desktop's own
-        // Not empty: every picture shown is also written there as a PNG, replaced whole each time.
+        // Not empty: every picture shown is also written there as a PAM image of RGBA pixels,
+        // replaced whole each time.
         std::string dumpPath;
     };
 
@@ -31,7 +32,7 @@ class SdlWindow {
     // the largest whole factor that fits the display, black, taking text input; nullptr with
     // SDL's reason in failure when any of it cannot be had.
     static std::unique_ptr<SdlWindow> open(const Options& options, std::string& failure);
-    ~SdlWindow();
+    ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -43,16 +44,12 @@ class SdlWindow {
     // A fresh texture, after the renderer lost its own; its picture is the caller's to upload.
     void renewTexture();
 
-    // The next waiting event, without waiting; false when none waits.
-    bool pollEvent(SDL_Event& event);
-    // Waits for the next event up to timeoutNs (rounded up to SDL's milliseconds), forever when
-    // it is negative; false when none came. A signal cuts it short through SdlWakeUp.
-    bool waitEvent(SDL_Event& event, std::int64_t timeoutNs);
-
-    // Full screen on the desktop's own mode, or back to the window.
-    void toggleFullScreen();
-    // The mouse pointer shown or hidden over the window.
-    void showPointer(bool shown);
+    bool pollEvent(SDL_Event& event) override;
+    // The timeout is rounded up to SDL's milliseconds; a signal cuts the wait short through
+    // SdlWakeUp.
+    bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) override;
+    void toggleFullScreen() override;
+    void showPointer(bool shown) override;
 
     // The window closed and SDL's video given back; nothing of the window works afterwards. Safe
     // to run twice.

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/Presentation.h"
+#include "console/host/sdl/WindowPresentation.h"
 #include "console/raster/TextModeRasterizer.h"
 
 class MonotonicClock;
 class SdlWindow;
 class TextScreen;
 
-class SdlWindowPresentation final : public Presentation {
+class SdlWindowPresentation final : public WindowPresentation {
   public:
     SdlWindowPresentation(SdlWindow& window, const MonotonicClock& monotonic);
 
@@ -26,12 +26,10 @@ class SdlWindowPresentation final : public Presentation {
     // The last presentation, beforeClose, then the window closed. Safe to run twice.
     void giveBack() override;
 
-    // The monotonic instant at which the cursor's blink next changes the picture; none (the
-    // largest instant) while the cursor is hidden.
-    std::int64_t nextBlinkNs() const;
-    // The next present shows the picture again, changed or not (the window was exposed or
-    // resized); with pictureLost the window's texture is renewed and the whole picture uploaded.
-    void redraw(bool pictureLost);
+    // When the cursor's blink next changes the picture; the largest instant while it is hidden.
+    std::int64_t nextBlinkNs() const override;
+    // With pictureLost the window's texture is renewed and the whole picture uploaded.
+    void redraw(bool pictureLost) override;
 
   private:
     SdlWindow& window_;
