@@ -30,6 +30,7 @@ const SdlLibrary* open() {
         find(handle, "SDL_GetError", library.getError) &&
         find(handle, "SDL_CreateWindow", library.createWindow) &&
         find(handle, "SDL_DestroyWindow", library.destroyWindow) &&
+        find(handle, "SDL_ShowWindow", library.showWindow) &&
         find(handle, "SDL_SetWindowMinimumSize", library.setWindowMinimumSize) &&
         find(handle, "SDL_SetWindowFullscreen", library.setWindowFullscreen) &&
         find(handle, "SDL_GetWindowFlags", library.getWindowFlags) &&

@@ -20,6 +20,7 @@ struct SdlLibrary {
     decltype(&::SDL_GetError) getError;
     decltype(&::SDL_CreateWindow) createWindow;
     decltype(&::SDL_DestroyWindow) destroyWindow;
+    decltype(&::SDL_ShowWindow) showWindow;
     decltype(&::SDL_SetWindowMinimumSize) setWindowMinimumSize;
     decltype(&::SDL_SetWindowFullscreen) setWindowFullscreen;
     decltype(&::SDL_GetWindowFlags) getWindowFlags;

@@ -90,7 +90,7 @@ bool SdlWindow::create(std::string& failure) {
     window_ =
         sdl_.createWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                           options_.pictureWidth * factor, options_.pictureHeight * factor,
-                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         failure = reason(sdl_, "the window cannot be opened");
         close();
@@ -123,6 +123,9 @@ bool SdlWindow::create(std::string& failure) {
     }
     wakeUp_ = std::make_unique<SdlWakeUp>(sdl_);
     sdl_.startTextInput();
+    // Shown only now: a renderer may have to make the window anew for the visual it draws with,
+    // and the player is to see one window, black from the start.
+    sdl_.showWindow(window_);
     show();
     return true;
 }
