@@ -26,7 +26,36 @@ const SdlLibrary* open() {
         find(handle, "SDL_GetCurrentAudioDriver", library.getCurrentAudioDriver) &&
         find(handle, "SDL_OpenAudioDevice", library.openAudioDevice) &&
         find(handle, "SDL_PauseAudioDevice", library.pauseAudioDevice) &&
-        find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice);
+        find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice) &&
+        find(handle, "SDL_GetError", library.getError) &&
+        find(handle, "SDL_CreateWindow", library.createWindow) &&
+        find(handle, "SDL_DestroyWindow", library.destroyWindow) &&
+        find(handle, "SDL_ShowWindow", library.showWindow) &&
+        find(handle, "SDL_SetWindowMinimumSize", library.setWindowMinimumSize) &&
+        find(handle, "SDL_SetWindowFullscreen", library.setWindowFullscreen) &&
+        find(handle, "SDL_GetWindowFlags", library.getWindowFlags) &&
+        find(handle, "SDL_GetDisplayUsableBounds", library.getDisplayUsableBounds) &&
+        find(handle, "SDL_SetWindowIcon", library.setWindowIcon) &&
+        find(handle, "SDL_CreateRGBSurfaceWithFormatFrom",
+             library.createRgbSurfaceWithFormatFrom) &&
+        find(handle, "SDL_FreeSurface", library.freeSurface) &&
+        find(handle, "SDL_CreateRenderer", library.createRenderer) &&
+        find(handle, "SDL_DestroyRenderer", library.destroyRenderer) &&
+        find(handle, "SDL_GetRendererOutputSize", library.getRendererOutputSize) &&
+        find(handle, "SDL_SetRenderDrawColor", library.setRenderDrawColor) &&
+        find(handle, "SDL_RenderClear", library.renderClear) &&
+        find(handle, "SDL_RenderCopy", library.renderCopy) &&
+        find(handle, "SDL_RenderPresent", library.renderPresent) &&
+        find(handle, "SDL_RenderReadPixels", library.renderReadPixels) &&
+        find(handle, "SDL_CreateTexture", library.createTexture) &&
+        find(handle, "SDL_DestroyTexture", library.destroyTexture) &&
+        find(handle, "SDL_UpdateTexture", library.updateTexture) &&
+        find(handle, "SDL_PollEvent", library.pollEvent) &&
+        find(handle, "SDL_WaitEventTimeout", library.waitEventTimeout) &&
+        find(handle, "SDL_PushEvent", library.pushEvent) &&
+        find(handle, "SDL_StartTextInput", library.startTextInput) &&
+        find(handle, "SDL_StopTextInput", library.stopTextInput) &&
+        find(handle, "SDL_ShowCursor", library.showCursor);
     // The library stays loaded for the rest of the run: its threads may outlive any one output.
     return complete ? &library : nullptr;
 }
