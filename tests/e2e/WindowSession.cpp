@@ -38,8 +38,12 @@ std::vector<std::string> environmentFor(
         for (const auto& [setName, value] : set) replaced = replaced || name == setName;
         // The sound stays silent in tests unless one asks for it.
         replaced = replaced || name == "SDL_AUDIODRIVER";
+        // SDL's video drivers keep allocations for the life of the process and unload their
+        // libraries at quit; a sanitized game's leak check would report them from unknown modules.
+        replaced = replaced || name == "ASAN_OPTIONS";
         if (!replaced) entries.push_back(text);
     }
+    entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     bool audioSet = false;
     for (const auto& [name, value] : set) {
         entries.push_back(name + "=" + value);
