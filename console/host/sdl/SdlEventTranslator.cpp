@@ -160,13 +160,6 @@ SdlEventTranslator::Input SdlEventTranslator::translate(const SDL_Event& event) 
                     break;
             }
             break;
-        case SDL_RENDER_TARGETS_RESET:
-            input.redraw = true;
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            input.redraw = true;
-            input.pictureLost = true;
-            break;
         default:
             break;
     }

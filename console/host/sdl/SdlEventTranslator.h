@@ -28,8 +28,6 @@ class SdlEventTranslator {
         bool toggleFullScreen = false;
         // The window's picture is to be shown again (exposed, resized, restored).
         bool redraw = false;
-        // The renderer lost its textures: the whole picture is to be uploaded again.
-        bool pictureLost = false;
         Pointer pointer = Pointer::Unchanged;
     };
 

@@ -79,7 +79,7 @@ bool SdlKeySource::take(const SDL_Event& event) {
     if (input.breakKey) signals_.raiseBreak();
     if (input.closed) signals_.requestEnd();
     if (input.toggleFullScreen) window_.toggleFullScreen();
-    if (input.redraw) presentation_.redraw(input.pictureLost);
+    if (input.redraw) presentation_.redraw();
     if (input.pointer != SdlEventTranslator::Pointer::Unchanged) {
         window_.showPointer(input.pointer == SdlEventTranslator::Pointer::Show);
     }

@@ -39,17 +39,14 @@ const SdlLibrary* open() {
         find(handle, "SDL_CreateRGBSurfaceWithFormatFrom",
              library.createRgbSurfaceWithFormatFrom) &&
         find(handle, "SDL_FreeSurface", library.freeSurface) &&
-        find(handle, "SDL_CreateRenderer", library.createRenderer) &&
-        find(handle, "SDL_DestroyRenderer", library.destroyRenderer) &&
-        find(handle, "SDL_GetRendererOutputSize", library.getRendererOutputSize) &&
-        find(handle, "SDL_SetRenderDrawColor", library.setRenderDrawColor) &&
-        find(handle, "SDL_RenderClear", library.renderClear) &&
-        find(handle, "SDL_RenderCopy", library.renderCopy) &&
-        find(handle, "SDL_RenderPresent", library.renderPresent) &&
-        find(handle, "SDL_RenderReadPixels", library.renderReadPixels) &&
-        find(handle, "SDL_CreateTexture", library.createTexture) &&
-        find(handle, "SDL_DestroyTexture", library.destroyTexture) &&
-        find(handle, "SDL_UpdateTexture", library.updateTexture) &&
+        find(handle, "SDL_CreateRGBSurfaceWithFormat", library.createRgbSurfaceWithFormat) &&
+        find(handle, "SDL_GetWindowSurface", library.getWindowSurface) &&
+        find(handle, "SDL_UpdateWindowSurface", library.updateWindowSurface) &&
+        find(handle, "SDL_UpdateWindowSurfaceRects", library.updateWindowSurfaceRects) &&
+        find(handle, "SDL_ConvertPixels", library.convertPixels) &&
+        find(handle, "SDL_FillRect", library.fillRect) &&
+        find(handle, "SDL_MapRGB", library.mapRgb) &&
+        find(handle, "SDL_UpperBlitScaled", library.blitScaled) &&
         find(handle, "SDL_PollEvent", library.pollEvent) &&
         find(handle, "SDL_WaitEventTimeout", library.waitEventTimeout) &&
         find(handle, "SDL_PushEvent", library.pushEvent) &&

@@ -3,8 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "console/host/sdl/SdlLibrary.h"
@@ -47,7 +49,7 @@ std::string reason(const SdlLibrary& sdl, const char* what) {
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlLibrary& sdl, const Options& options)
-    : sdl_(sdl), options_(options) {}
+    : sdl_(sdl), options_(options), picture_(options.pictureWidth, options.pictureHeight) {}
 
 SdlWindow::~SdlWindow() { close(); }
 
@@ -71,10 +73,10 @@ bool SdlWindow::create(std::string& failure) {
     sdl_.setHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     sdl_.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl_.setHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Every pixel of the font an equal square, never smoothed; a present never waits for the
-    // display's refresh, which would hold up the program's thread.
-    sdl_.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    sdl_.setHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's surface is the display's own memory (shared memory on X11) wherever the driver
+    // has one: SDL would otherwise try out OpenGL first, which on a display without a GPU starts a
+    // thread per core and costs the start a tenth of a second.
+    sdl_.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl_.initSubSystem(SDL_INIT_VIDEO) != 0) {
         failure = reason(sdl_, "no display to open a window on");
         return false;
@@ -87,10 +89,11 @@ bool SdlWindow::create(std::string& failure) {
         factor = ImageScaler::fittingFactor(options_.pictureWidth, options_.pictureHeight, room.w,
                                             room.h);
     }
+    // Hidden until it stands whole, so that the player sees one window, black from the start.
     window_ =
         sdl_.createWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                           options_.pictureWidth * factor, options_.pictureHeight * factor,
-                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         failure = reason(sdl_, "the window cannot be opened");
         close();
@@ -109,84 +112,132 @@ bool SdlWindow::create(std::string& failure) {
         }
     }
     options_.icon = nullptr;
-    renderer_ = sdl_.createRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
-        failure = reason(sdl_, "the window has no renderer");
-        close();
-        return false;
-    }
-    renewTexture();
-    if (texture_ == nullptr) {
-        failure = reason(sdl_, "the window's picture cannot be made");
-        close();
-        return false;
-    }
     wakeUp_ = std::make_unique<SdlWakeUp>(sdl_);
     sdl_.startTextInput();
-    // Shown only now: a renderer may have to make the window anew for the visual it draws with,
-    // and the player is to see one window, black from the start.
     sdl_.showWindow(window_);
+    if (sdl_.getWindowSurface(window_) == nullptr) {
+        failure = reason(sdl_, "the window has no surface to draw on");
+        close();
+        return false;
+    }
     show();
     return true;
 }
 
-void SdlWindow::renewTexture() {
-    if (renderer_ == nullptr) return;
-    if (texture_ != nullptr) sdl_.destroyTexture(texture_);
-    texture_ = sdl_.createTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                  options_.pictureWidth, options_.pictureHeight);
-    if (texture_ == nullptr) return;
-    // A new texture holds whatever the driver left in it: black until the picture comes.
-    const RgbaImage black(options_.pictureWidth, options_.pictureHeight, Rgba{});
-    upload(black, 0, options_.pictureHeight);
-}
-
 void SdlWindow::upload(const RgbaImage& picture, int firstLine, int lineCount) {
-    if (texture_ == nullptr || lineCount <= 0) return;
-    const SDL_Rect lines{0, firstLine, options_.pictureWidth, lineCount};
-    sdl_.updateTexture(texture_, &lines, picture.bytes(firstLine),
-                       static_cast<int>(picture.pitch()));
+    if (lineCount <= 0) return;
+    std::memcpy(picture_.row(firstLine), picture.row(firstLine),
+                picture_.pitch() * static_cast<std::size_t>(lineCount));
+    if (dirtyFirst_ == dirtyEnd_) {
+        dirtyFirst_ = firstLine;
+        dirtyEnd_ = firstLine + lineCount;
+    } else {
+        dirtyFirst_ = std::min(dirtyFirst_, firstLine);
+        dirtyEnd_ = std::max(dirtyEnd_, firstLine + lineCount);
+    }
 }
 
 void SdlWindow::show() {
-    if (renderer_ == nullptr) return;
-    int width = 0;
-    int height = 0;
-    if (sdl_.getRendererOutputSize(renderer_, &width, &height) != 0) return;
-    const WindowLayout::Placement place =
-        WindowLayout::place(options_.pictureWidth, options_.pictureHeight, width, height);
-    sdl_.setRenderDrawColor(renderer_, Black, Black, Black, Opaque);
-    sdl_.renderClear(renderer_);
-    if (texture_ != nullptr && place.width > 0) {
-        const SDL_Rect target{place.x, place.y, place.width, place.height};
-        sdl_.renderCopy(renderer_, texture_, nullptr, &target);
+    if (window_ == nullptr) return;
+    // The window's surface is made anew after a resize; then everything is drawn again.
+    SDL_Surface* surface = sdl_.getWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        whole_ = true;
     }
-    if (!options_.dumpPath.empty()) dump();
-    sdl_.renderPresent(renderer_);
+    const WindowLayout::Placement place =
+        WindowLayout::place(options_.pictureWidth, options_.pictureHeight, surface->w, surface->h);
+    const int factor = place.width / options_.pictureWidth;
+    if (whole_) {
+        sdl_.fillRect(surface, nullptr, sdl_.mapRgb(surface->format, Black, Black, Black));
+        if (factor >= 1) {
+            drawLines(*surface, place.x, place.y, factor, 0, options_.pictureHeight);
+        } else if (place.width > 0) {
+            // Smaller than the picture itself: SDL's own scaler, its proportions kept.
+            if (SDL_Surface* source = sdl_.createRgbSurfaceWithFormatFrom(
+                    picture_.row(0), picture_.width(), picture_.height(), 32,
+                    static_cast<int>(picture_.pitch()), SDL_PIXELFORMAT_RGBA32)) {
+                SDL_Rect target{place.x, place.y, place.width, place.height};
+                sdl_.blitScaled(source, nullptr, surface, &target);
+                sdl_.freeSurface(source);
+            }
+        }
+        if (!options_.dumpPath.empty()) dump(*surface);
+        sdl_.updateWindowSurface(window_);
+    } else if (dirtyEnd_ > dirtyFirst_ && factor >= 1) {
+        drawLines(*surface, place.x, place.y, factor, dirtyFirst_, dirtyEnd_);
+        if (!options_.dumpPath.empty()) dump(*surface);
+        const SDL_Rect lines{place.x, place.y + dirtyFirst_ * factor, place.width,
+                             (dirtyEnd_ - dirtyFirst_) * factor};
+        sdl_.updateWindowSurfaceRects(window_, &lines, 1);
+    } else if (dirtyEnd_ > dirtyFirst_) {
+        whole_ = true;
+        show();
+        return;
+    }
+    whole_ = false;
+    dirtyFirst_ = dirtyEnd_ = 0;
 }
 
-// What the renderer drew, read back before it is presented (the buffer's content after a present
-// is undefined), as a PAM image of RGBA pixels (netpbm's plain header and the bytes as they
-// stand), written whole under a temporary name first so that a reader never meets half a file.
-void SdlWindow::dump() {
-    int width = 0;
-    int height = 0;
-    if (sdl_.getRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
-        return;
-    RgbaImage picture(width, height);
-    if (sdl_.renderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture.row(0),
-                              static_cast<int>(picture.pitch())) != 0) {
+void SdlWindow::drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end) {
+    const int bytes = surface.format->BytesPerPixel;
+    const auto width = static_cast<std::size_t>(options_.pictureWidth);
+    line_.resize(width * static_cast<std::size_t>(bytes));
+    auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
+    for (int line = first; line < end; ++line) {
+        sdl_.convertPixels(options_.pictureWidth, 1, SDL_PIXELFORMAT_RGBA32, picture_.row(line),
+                           static_cast<int>(picture_.pitch()), surface.format->format, line_.data(),
+                           static_cast<int>(line_.size()));
+        std::uint8_t* target = pixels +
+                               static_cast<std::ptrdiff_t>(y + line * factor) * surface.pitch +
+                               static_cast<std::ptrdiff_t>(x) * bytes;
+        // Each pixel widened to the factor, then the enlarged line copied down to fill its rows.
+        for (std::size_t pixel = 0; pixel < width; ++pixel) {
+            const std::uint8_t* from = line_.data() + pixel * static_cast<std::size_t>(bytes);
+            for (int copy = 0; copy < factor; ++copy) {
+                std::memcpy(target + (pixel * static_cast<std::size_t>(factor) +
+                                      static_cast<std::size_t>(copy)) *
+                                         static_cast<std::size_t>(bytes),
+                            from, static_cast<std::size_t>(bytes));
+            }
+        }
+        for (int copy = 1; copy < factor; ++copy) {
+            std::memcpy(target + static_cast<std::ptrdiff_t>(copy) * surface.pitch, target,
+                        width * static_cast<std::size_t>(factor * bytes));
+        }
+    }
+}
+
+// What the window shows, read back from its surface, as a PAM image of RGBA pixels (netpbm's plain
+// header and the bytes as they stand), written whole under a temporary name first so that a
+// reader never meets half a file.
+void SdlWindow::dump(const SDL_Surface& surface) {
+    RgbaImage shown(surface.w, surface.h);
+    if (sdl_.convertPixels(surface.w, surface.h, surface.format->format, surface.pixels,
+                           surface.pitch, SDL_PIXELFORMAT_RGBA32, shown.row(0),
+                           static_cast<int>(shown.pitch())) != 0) {
         return;
     }
-    const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " +
-                               std::to_string(height) +
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            Rgba colour = shown.pixel(x, y);
+            colour.alpha = Opaque;
+            shown.setPixel(x, y, colour);
+        }
+    }
+    const std::string header = "P7\nWIDTH " + std::to_string(surface.w) + "\nHEIGHT " +
+                               std::to_string(surface.h) +
                                "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     const std::string part = options_.dumpPath + PartSuffix;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        out.write(reinterpret_cast<const char*>(picture.bytes()),
-                  static_cast<std::streamsize>(picture.pitch() * static_cast<std::size_t>(height)));
+        out.write(
+            reinterpret_cast<const char*>(shown.bytes()),
+            static_cast<std::streamsize>(shown.pitch() * static_cast<std::size_t>(shown.height())));
         if (!out) return;
     }
     std::rename(part.c_str(), options_.dumpPath.c_str());
@@ -221,12 +272,9 @@ void SdlWindow::close() {
     // No event is pushed once the video is down.
     wakeUp_.reset();
     if (window_ != nullptr) sdl_.stopTextInput();
-    if (texture_ != nullptr) sdl_.destroyTexture(texture_);
-    texture_ = nullptr;
-    if (renderer_ != nullptr) sdl_.destroyRenderer(renderer_);
-    renderer_ = nullptr;
     if (window_ != nullptr) sdl_.destroyWindow(window_);
     window_ = nullptr;
+    surface_ = nullptr;
     if (videoUp_) sdl_.quitSubSystem(SDL_INIT_VIDEO);
     videoUp_ = false;
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The game's window on SDL's video: the window with its title and icon, a renderer, and one
-// streaming texture that holds the text-mode picture, shown enlarged and centred on black as
-// WindowLayout places it. It owns SDL's video subsystem while it is open and the wait for SDL's
-// events; what the picture shows and what the events mean are its callers'.
+// The game's window on SDL's video: the window with its title and icon, and its surface, into which
+// the lines of the text-mode picture that changed are drawn enlarged, as WindowLayout places the
+// picture, and sent to the display as one rectangle; the rest of the window is black. No renderer
+// and no texture: the picture is small, a change is a few of its lines, and a GPU-less display
+// (Xvfb, a machine without a driver) would have drawn a texture by a thread per core. It owns
+// SDL's video subsystem while it is open and the wait for SDL's events; what the picture shows and
+// what the events mean are its callers'.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/host/sdl/WindowEvents.h"
 #include "console/raster/RgbaImage.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Window;
 struct SdlLibrary;
 class SdlWakeUp;
@@ -36,13 +39,13 @@ class SdlWindow final : public WindowEvents {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Copies lines firstLine .. firstLine+lineCount-1 of the picture, which measures the options'
-    // size, into the texture.
+    // Takes lines firstLine .. firstLine+lineCount-1 of the picture, which measures the options'
+    // size; the next show draws them.
     void upload(const RgbaImage& picture, int firstLine, int lineCount);
-    // Draws the texture into the window as the layout places it, on black, and presents it.
+    // Draws the lines taken since the last show into the window and sends them to the display.
     void show();
-    // A fresh texture, after the renderer lost its own; its picture is the caller's to upload.
-    void renewTexture();
+    // The next show draws and sends the whole window (it was exposed or resized).
+    void redrawAll() { whole_ = true; }
 
     bool pollEvent(SDL_Event& event) override;
     // The timeout is rounded up to SDL's milliseconds; a signal cuts the wait short through
@@ -59,14 +62,22 @@ class SdlWindow final : public WindowEvents {
   private:
     SdlWindow(const SdlLibrary& sdl, const Options& options);
     bool create(std::string& failure);
-    void dump();
+    // Draws picture lines first .. end-1 into the surface at the placement's whole factor.
+    void drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end);
+    void dump(const SDL_Surface& surface);
 
     const SdlLibrary& sdl_;
     Options options_;
+    RgbaImage picture_;
+    std::vector<std::uint8_t> line_;  // one picture line in the surface's pixel format
     bool videoUp_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    bool whole_ = true;
+    int dirtyFirst_ = 0;  // the lines taken and not yet shown, first .. end-1
+    int dirtyEnd_ = 0;
     std::unique_ptr<SdlWakeUp> wakeUp_;
     bool pointerShown_ = true;
 };

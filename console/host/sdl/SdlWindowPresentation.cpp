@@ -56,9 +56,7 @@ std::int64_t SdlWindowPresentation::nextBlinkNs() const {
     return now + until.count();
 }
 
-void SdlWindowPresentation::redraw(bool pictureLost) {
+void SdlWindowPresentation::redraw() {
     showAgain_ = true;
-    if (!pictureLost) return;
-    window_.renewTexture();
-    rasterizer_.invalidate();
+    window_.redrawAll();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The console's screen shown in the window: the grid and cursor drawn by the text-mode rasterizer,
-// only the rows that changed uploaded to the window's texture, then presented; the cursor blinks
+// only the rows that changed handed to the window, then shown; the cursor blinks
 // on the text mode's own beat while it is visible. At the end the last picture is shown, a report
 // is held on screen for as long as the caller's hold lasts, and the window closes.
 #include <cstdint>
@@ -28,8 +28,7 @@ class SdlWindowPresentation final : public WindowPresentation {
 
     // When the cursor's blink next changes the picture; the largest instant while it is hidden.
     std::int64_t nextBlinkNs() const override;
-    // With pictureLost the window's texture is renewed and the whole picture uploaded.
-    void redraw(bool pictureLost) override;
+    void redraw() override;
 
   private:
     SdlWindow& window_;

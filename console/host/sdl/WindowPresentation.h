@@ -1,7 +1,7 @@
 #pragma once
 // A presentation in a window, as its key source paces it: besides presenting, when the picture
 // next changes by itself (the cursor's blink), and a picture to show again after the window was
-// exposed, resized or lost its texture.
+// exposed or resized.
 #include <cstdint>
 
 #include "console/Presentation.h"
@@ -11,7 +11,6 @@ class WindowPresentation : public Presentation {
     // The monotonic instant at which the picture next changes by itself; the largest instant when
     // it does not.
     virtual std::int64_t nextBlinkNs() const = 0;
-    // The next present shows the picture again, changed or not; with pictureLost the whole
-    // picture is drawn and uploaded anew.
-    virtual void redraw(bool pictureLost) = 0;
+    // The next present shows the whole picture again, changed or not.
+    virtual void redraw() = 0;
 };

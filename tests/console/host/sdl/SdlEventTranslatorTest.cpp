@@ -146,7 +146,6 @@ struct FlagCase {
     bool closed;
     bool toggleFullScreen;
     bool redraw;
-    bool pictureLost;
     Pointer pointer;
 };
 
@@ -156,38 +155,36 @@ struct FlagCase {
 // repeated key and a lone modifier are not a fresh key press.
 TEST(SdlEventTranslatorTest, EventsMeanWhatTheWindowDoes) {
     const std::vector<FlagCase> cases = {
-        {"Arrow", keyDown(SDLK_UP), true, false, false, false, false, false, Pointer::Hide},
+        // name, event: key pressed, break, closed, full screen, redraw, pointer
+        {"Arrow", keyDown(SDLK_UP), true, false, false, false, false, Pointer::Hide},
         {"RepeatedArrow", keyEvent(SDL_KEYDOWN, SDLK_UP, KMOD_NONE, SDL_SCANCODE_UP, 1), false,
-         false, false, false, false, false, Pointer::Hide},
-        {"LoneShift", keyDown(SDLK_LSHIFT, KMOD_LSHIFT), false, false, false, false, false, false,
+         false, false, false, false, Pointer::Hide},
+        {"LoneShift", keyDown(SDLK_LSHIFT, KMOD_LSHIFT), false, false, false, false, false,
          Pointer::Unchanged},
-        {"CtrlC", keyDown(SDLK_c, KMOD_LCTRL), true, true, false, false, false, false,
-         Pointer::Hide},
+        {"CtrlC", keyDown(SDLK_c, KMOD_LCTRL), true, true, false, false, false, Pointer::Hide},
         {"CtrlBreak", keyDown(SDLK_PAUSE, KMOD_RCTRL, SDL_SCANCODE_PAUSE), true, true, false, false,
-         false, false, Pointer::Hide},
+         false, Pointer::Hide},
         {"PauseAlone", keyDown(SDLK_PAUSE, KMOD_NONE, SDL_SCANCODE_PAUSE), true, false, false,
-         false, false, false, Pointer::Hide},
-        {"F11", keyDown(SDLK_F11), false, false, false, true, false, false, Pointer::Hide},
-        {"AltEnter", keyDown(SDLK_RETURN, KMOD_LALT), false, false, false, true, false, false,
+         false, false, Pointer::Hide},
+        {"F11", keyDown(SDLK_F11), false, false, false, true, false, Pointer::Hide},
+        {"AltEnter", keyDown(SDLK_RETURN, KMOD_LALT), false, false, false, true, false,
          Pointer::Hide},
         {"AltKeypadEnter", keyDown(SDLK_KP_ENTER, KMOD_RALT), false, false, false, true, false,
-         false, Pointer::Hide},
-        {"WindowClose", windowEvent(SDL_WINDOWEVENT_CLOSE), false, false, true, false, false, false,
+         Pointer::Hide},
+        {"WindowClose", windowEvent(SDL_WINDOWEVENT_CLOSE), false, false, true, false, false,
          Pointer::Unchanged},
-        {"Quit", plainEvent(SDL_QUIT), false, false, true, false, false, false, Pointer::Unchanged},
-        {"Exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), false, false, false, false, true, false,
+        {"Quit", plainEvent(SDL_QUIT), false, false, true, false, false, Pointer::Unchanged},
+        {"Exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), false, false, false, false, true,
          Pointer::Unchanged},
         {"Resized", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), false, false, false, false, true,
-         false, Pointer::Unchanged},
-        {"Restored", windowEvent(SDL_WINDOWEVENT_RESTORED), false, false, false, false, true, false,
+         Pointer::Unchanged},
+        {"Restored", windowEvent(SDL_WINDOWEVENT_RESTORED), false, false, false, false, true,
          Pointer::Unchanged},
         {"FocusGained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), false, false, false, false,
-         false, false, Pointer::Unchanged},
-        {"DeviceReset", plainEvent(SDL_RENDER_DEVICE_RESET), false, false, false, false, true, true,
-         Pointer::Unchanged},
-        {"MouseMotion", plainEvent(SDL_MOUSEMOTION), false, false, false, false, false, false,
+         false, Pointer::Unchanged},
+        {"MouseMotion", plainEvent(SDL_MOUSEMOTION), false, false, false, false, false,
          Pointer::Show},
-        {"WakeUp", plainEvent(SDL_USEREVENT), false, false, false, false, false, false,
+        {"WakeUp", plainEvent(SDL_USEREVENT), false, false, false, false, false,
          Pointer::Unchanged},
     };
     for (const FlagCase& c : cases) {
@@ -198,7 +195,6 @@ TEST(SdlEventTranslatorTest, EventsMeanWhatTheWindowDoes) {
         EXPECT_EQ(input.closed, c.closed) << c.name;
         EXPECT_EQ(input.toggleFullScreen, c.toggleFullScreen) << c.name;
         EXPECT_EQ(input.redraw, c.redraw) << c.name;
-        EXPECT_EQ(input.pictureLost, c.pictureLost) << c.name;
         EXPECT_EQ(input.pointer, c.pointer) << c.name;
         if (c.breakKey || c.toggleFullScreen) {
             EXPECT_EQ(input.pairCount, 0u) << c.name;

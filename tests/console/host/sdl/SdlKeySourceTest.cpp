@@ -93,16 +93,12 @@ class CountingWindowPresentation final : public WindowPresentation {
         return changed;
     }
     std::int64_t nextBlinkNs() const override { return blinkNs; }
-    void redraw(bool pictureLost) override {
-        ++redraws;
-        lostPictures += pictureLost ? 1 : 0;
-    }
+    void redraw() override { ++redraws; }
 
     bool changed = true;
     std::int64_t blinkNs = Never;
     int count = 0;
     int redraws = 0;
-    int lostPictures = 0;
 };
 
 struct Silence {
@@ -223,17 +219,17 @@ TEST_F(SdlKeySourceTest, KeyArrivingDuringTheWaitIsAnsweredNext) {
 }
 
 // The events' other meanings are carried out: the break key silences and marks through the
-// signals' hooks, the close asks for the end, F11 toggles full screen, an exposure and a lost
-// picture are shown again, a key hides the pointer and a motion shows it.
+// signals' hooks, the close asks for the end, F11 toggles full screen, an exposure and a resize
+// show the picture again, a key hides the pointer and a motion shows it.
 TEST_F(SdlKeySourceTest, EventsAreCarriedOut) {
     window.waiting = {keyDown(SDLK_c, KMOD_LCTRL), keyDown(SDLK_F11),
-                      windowEvent(SDL_WINDOWEVENT_EXPOSED), plainEvent(SDL_RENDER_DEVICE_RESET)};
+                      windowEvent(SDL_WINDOWEVENT_EXPOSED),
+                      windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)};
     EXPECT_EQ(source.nextPair(), std::nullopt);
     EXPECT_EQ(silence.count, 1);
     EXPECT_TRUE(breakMark.take());
     EXPECT_EQ(window.fullScreenToggles, 1);
     EXPECT_EQ(presentation.redraws, 2);
-    EXPECT_EQ(presentation.lostPictures, 1);
     EXPECT_FALSE(window.pointerShown);
     EXPECT_FALSE(signals.terminationPending());
 

@@ -127,13 +127,8 @@ TEST_F(SdlWindowPresentationTest, ShowsTheScreenWhenItChanges) {
     EXPECT_FALSE(presentation.present());
     EXPECT_FALSE(shown());
 
-    presentation.redraw(false);
+    presentation.redraw();
     EXPECT_FALSE(presentation.present());
-    ASSERT_TRUE(shown());
-    EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
-
-    presentation.redraw(true);
-    EXPECT_TRUE(presentation.present());
     ASSERT_TRUE(shown());
     EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
 }
