@@ -253,24 +253,17 @@ Answer timedPress(PtySession& session, std::string_view key) {
     const SchedTimes before = schedTimes(session.pid());
     const auto sent = Clock::now();
     session.write(key);
-    std::fprintf(
-        stderr, "S %d %lld\n", session.pid(),
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count()));
     if (!session.waitReadable(Timeout)) fail("no answer to a key", session);
     const auto answered = Clock::now();
     const SchedTimes after = schedTimes(session.pid());
     constexpr double NsPerMs = 1e6;
-    std::fprintf(stderr, "A %d %lld\n", session.pid(),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                            answered.time_since_epoch())
-                                            .count()));
     return {msBetween(sent, answered), static_cast<double>(after.runNs - before.runNs) / NsPerMs,
             static_cast<double>(after.waitNs - before.waitNs) / NsPerMs};
 }
 
 std::vector<double> times(const std::vector<Answer>& answers) {
     std::vector<double> ms;
+    ms.reserve(answers.size());
     for (const Answer& answer : answers) ms.push_back(answer.ms);
     return ms;
 }
@@ -451,10 +444,17 @@ class WormPresses {
 // or neither (asleep, or not yet woken by the kernel).
 void printSpread(const char* figure, const std::vector<Answer>& answers) {
     const std::vector<double> ms = times(answers);
+    // The share of answers slower than this: when it is near 5 %, the 95th percentile falls
+    // between the ordinary answers and the slow ones and jumps from run to run.
+    constexpr double SlowMs = 1.0;
+    const auto slowAnswers =
+        std::count_if(ms.begin(), ms.end(), [](double t) { return t > SlowMs; });
     printRow(figure,
              format("p90 %.3f, p99 %.3f, max %.3f ms", quantile(ms, 0.9), quantile(ms, 0.99),
                     quantile(ms, 1.0)),
-             "", "");
+             format("over 1 ms: %.1f %%",
+                    100 * static_cast<double>(slowAnswers) / static_cast<double>(ms.size())),
+             "");
     const double p90 = quantile(ms, 0.9);
     Answer slow;
     int count = 0;
@@ -596,7 +596,8 @@ void measureFlight(PtySession& game, const TextLinesFixture& texts) {
     if (column != after.column || moves.size() < 3) fail("the elephant did not fly", game);
     const double flightSeconds = msBetween(moves[1], moves.back()) / 1000;
     printRow("free elephant's flight",
-             format("%.1f cells per s over %.0f cells", (moves.size() - 2) / flightSeconds,
+             format("%.1f cells per s over %.0f cells",
+                    static_cast<double>(moves.size() - 2) / flightSeconds,
                     static_cast<double>(moves.size())),
              "", "");
 }

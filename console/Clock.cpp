@@ -4,15 +4,15 @@
 #include "console/MonotonicClock.h"
 #include "console/ServiceCall.h"
 #include "console/TimeOfDay.h"
+#include "console/Units.h"
 
 namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
-constexpr std::int64_t HalfSecondNs = NsPerSecond / 2;
+constexpr std::int64_t HalfSecondNs = NanosecondsPerSecond / 2;
 constexpr int SecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr int HoursPerDay = 24;
 constexpr std::int64_t SecondsPerHour = std::int64_t{SecondsPerMinute} * MinutesPerHour;
-constexpr std::int64_t DayNs = HoursPerDay * SecondsPerHour * NsPerSecond;
+constexpr std::int64_t DayNs = HoursPerDay * SecondsPerHour * NanosecondsPerSecond;
 
 constexpr int FieldCount = 3;  // hours, minutes, seconds
 constexpr int FieldLimits[FieldCount] = {HoursPerDay - 1, MinutesPerHour - 1, SecondsPerMinute - 1};
@@ -68,15 +68,15 @@ void Clock::setTime(std::string_view text) {
         if (fields[field] > FieldLimits[field]) refuse();
     }
 
-    dayOffsetNs_ =
-        ((fields[0] * MinutesPerHour + fields[1]) * SecondsPerMinute + fields[2]) * NsPerSecond;
+    dayOffsetNs_ = ((fields[0] * MinutesPerHour + fields[1]) * SecondsPerMinute + fields[2]) *
+                   NanosecondsPerSecond;
     setAtNs_ = monotonic_.nowNs();
 }
 
 std::string Clock::timeString() const {
     const std::int64_t timeOfDayNs = floorMod(dayOffsetNs_ + monotonic_.nowNs() - setAtNs_, DayNs);
     // Halves up; the hours are not wrapped, so a day's last half second reads 24:00:00.
-    const std::int64_t rounded = (timeOfDayNs + HalfSecondNs) / NsPerSecond;
+    const std::int64_t rounded = (timeOfDayNs + HalfSecondNs) / NanosecondsPerSecond;
     std::string text;
     appendTwoDigits(text, rounded / SecondsPerHour);
     text += ':';
@@ -91,6 +91,6 @@ std::int64_t Clock::nextChangeNs() const {
     const std::int64_t timeOfDayNs = floorMod(dayOffsetNs_ + nowNs - setAtNs_, DayNs);
     // In the last half second of the day the next text is the wrap from 24:00:00 to 00:00:00.
     if (timeOfDayNs >= DayNs - HalfSecondNs) return nowNs + (DayNs - timeOfDayNs);
-    const std::int64_t phaseNs = (timeOfDayNs + HalfSecondNs) % NsPerSecond;
-    return nowNs + (NsPerSecond - phaseNs);
+    const std::int64_t phaseNs = (timeOfDayNs + HalfSecondNs) % NanosecondsPerSecond;
+    return nowNs + (NanosecondsPerSecond - phaseNs);
 }

@@ -8,5 +8,7 @@
 
 namespace ErrorMessageTable {
 std::string_view messageFor(std::uint8_t code);
-inline std::string_view messageFor(ErrorCode code) { return messageFor(static_cast<std::uint8_t>(code)); }
+inline std::string_view messageFor(ErrorCode code) {
+    return messageFor(static_cast<std::uint8_t>(code));
+}
 }  // namespace ErrorMessageTable

@@ -1,7 +1,8 @@
 #pragma once
 // The one fatal path. Every failure of a console service ends here: the one-line report goes on the
 // screen, the files are closed, the machine is given back and the program ends with exit status 0.
-// What carries out the end is the installed ending (the started console's, or a test's that throws).
+// What carries out the end is the installed ending (the started console's, or a test's
+// that throws).
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,7 @@ struct FatalReport {
 };
 
 class FatalError {
-public:
+  public:
     // Carries out the end after a report; must not return (it may throw in tests).
     using Ending = void (*)(const FatalReport& report);
 
@@ -33,6 +34,6 @@ public:
     // Installs what happens after a report; returns the ending it replaces.
     static Ending setEnding(Ending ending);
 
-private:
+  private:
     [[noreturn]] static void end(const FatalReport& report);
 };

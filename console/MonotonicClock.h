@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class MonotonicClock {
-public:
+  public:
     virtual ~MonotonicClock() = default;
     // Nanoseconds on a clock that never goes back; its origin is of no meaning.
     virtual std::int64_t nowNs() const = 0;

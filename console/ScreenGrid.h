@@ -1,6 +1,8 @@
 #pragma once
-// The 80x25 grid of cells as plain data: the map the game reads back and the model the display shows.
+// The 80x25 grid of cells as plain data: the map the game reads back and the model the
+// display shows.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct Cell {
@@ -12,9 +14,11 @@ struct Cell {
 struct ScreenGrid {
     static constexpr int Rows = 25;
     static constexpr int Columns = 80;
-    static constexpr std::uint8_t Attribute = 0x07;  // light grey on black, the only attribute written
+    static constexpr std::size_t CellCount = std::size_t{Rows} * Columns;
+    // Light grey on black, the only attribute written.
+    static constexpr std::uint8_t Attribute = 0x07;
 
-    std::array<Cell, Rows * Columns> cells{};
+    std::array<Cell, CellCount> cells{};
 
     // Row 1..Rows, column 1..Columns; no checks.
     Cell& at(int row, int column) { return cells[(row - 1) * Columns + (column - 1)]; }

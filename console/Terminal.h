@@ -15,10 +15,10 @@ struct TerminalSize {
 enum class TerminalCharset { Utf8, AsciiWithLineDrawing };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
-    // No echo, no line buffering, signals kept, automatic margins off, cursor hidden, screen cleared;
-    // the main screen, never the alternate one.
+    // No echo, no line buffering, signals kept, automatic margins off, cursor hidden, screen
+    // cleared; the main screen, never the alternate one.
     virtual void enterProgramMode() = 0;
     // Gives back the modes found at enterProgramMode and shows the cursor; safe to run twice and
     // from a signal handler.
@@ -30,8 +30,8 @@ public:
     virtual TerminalCharset charset() const = 0;
     // True once after a resize or a return from suspension: the whole grid must be sent again.
     virtual bool takeRedrawRequest() = 0;
-    // Waits until input is readable, a signal arrives, or the monotonic deadline (nanoseconds of the
-    // console's MonotonicClock) has passed; returns the bytes read, possibly none. A deadline in the
-    // past only reads what is already there.
+    // Waits until input is readable, a signal arrives, or the monotonic deadline (nanoseconds of
+    // the console's MonotonicClock) has passed; returns the bytes read, possibly none. A deadline
+    // in the past only reads what is already there.
     virtual std::string readInput(std::int64_t deadlineNs) = 0;
 };

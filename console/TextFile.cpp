@@ -13,14 +13,15 @@
 #include "console/FatalError.h"
 #include "console/FileLookup.h"
 #include "console/FileSystem.h"
+#include "console/LineLength.h"
 #include "console/ServiceCall.h"
+#include "console/Termination.h"
 
 namespace {
 constexpr std::size_t RecordSize = 128;
 // The most read from the file at once. A whole block is asked for whenever the records have used
 // up the last one, so a long file costs one call to the host per block rather than per record.
 constexpr std::size_t LargestBlock = std::size_t{64} * 1024;
-constexpr std::size_t LineLength = 255;
 constexpr std::int16_t FirstNumber = 1;
 constexpr std::int16_t LastNumber = 127;
 constexpr char InputModeLetter = 'I';
@@ -68,6 +69,9 @@ void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
     std::size_t delivered = 0;
     while (delivered < RecordSize) {
         if (channel.blockStart == channel.blockEnd) {
+            // A read of any length, a line of a gigabyte of NUL bytes even, must not outlast a
+            // request to end the program: it is looked for before every block.
+            Termination::check();
             const ReadBytes read = fileSystem.read(channel.handle, channel.block);
             if (read.fault != FileFault::None) DiskFault::raise(read.fault);
             if (read.count == 0) break;
@@ -123,7 +127,7 @@ struct TextFile::Channels {
     // The most recently opened first.
     std::list<FileChannel> open;
     // The one buffer every read assembles its line in.
-    std::array<char, LineLength + 1> lineBuffer{};
+    std::array<char, MaxLineLength + 1> lineBuffer{};
 
     FileChannel* find(std::int16_t number) {
         for (FileChannel& channel : open) {
@@ -201,7 +205,7 @@ std::string TextFile::readLine(std::int16_t number) {
         afterLineFeed = c == LineFeed;
         if (c != Nul) {
             line[length++] = static_cast<char>(c);
-            if (length == LineLength) break;
+            if (length == MaxLineLength) break;
         } else {
             skipNuls(channel);
         }

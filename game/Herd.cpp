@@ -16,6 +16,7 @@ constexpr std::int16_t RefusedRowUp = 1;
 constexpr std::int16_t RefusedRowDown = 21;
 constexpr std::int16_t RefusedColumnLeft = 1;
 constexpr std::int16_t RefusedColumnRight = 78;
+// Every position and each neighbour tried lies on the 80x25 screen, so std::int16_t holds it.
 }  // namespace
 
 Herd::Herd(TextScreen& screen, const Player& herder, const Glyphs& glyphs)
@@ -28,7 +29,8 @@ bool Herd::blank(std::int16_t row, std::int16_t column) const {
 bool Herd::blankAcross(std::int16_t row, std::int16_t column) const {
     // All three cells are read, left to right, before deciding.
     bool free = true;
-    for (int cell = 0; cell < Width; ++cell) free = blank(row, column + cell) && free;
+    for (int cell = 0; cell < Width; ++cell)
+        free = blank(row, static_cast<std::int16_t>(column + cell)) && free;
     return free;
 }
 
@@ -36,7 +38,7 @@ void Herd::flee() {
     for (int index = 0; index < Size; ++index) {
         const Elephant& elephant = elephants[index];
         candidateRow = elephant.row;
-        candidateColumn = elephant.column + 1;
+        candidateColumn = static_cast<std::int16_t>(elephant.column + 1);
         if (std::abs(candidateRow - herder_.row) > ReachRows ||
             std::abs(candidateColumn - herder_.column) > ReachColumns) {
             continue;
@@ -51,11 +53,11 @@ void Herd::flee() {
 
 void Herd::stepUp(int index) {
     Elephant& elephant = elephants[index];
-    candidateRow = elephant.row - 1;
+    candidateRow = static_cast<std::int16_t>(elephant.row - 1);
     candidateColumn = elephant.column;
     if (candidateRow <= RefusedRowUp) return;
     if (!blankAcross(candidateRow, candidateColumn)) return;
-    screen_.locate(candidateRow + 1, elephant.column, CursorHidden);
+    screen_.locate(static_cast<std::int16_t>(candidateRow + 1), elephant.column, CursorHidden);
     screen_.print(ThreeSpaces, true);
     screen_.locate(candidateRow, elephant.column, CursorHidden);
     screen_.print(glyphs_.elephant[elephant.facing], true);
@@ -64,11 +66,11 @@ void Herd::stepUp(int index) {
 
 void Herd::stepDown(int index) {
     Elephant& elephant = elephants[index];
-    candidateRow = elephant.row + 1;
+    candidateRow = static_cast<std::int16_t>(elephant.row + 1);
     candidateColumn = elephant.column;
     if (candidateRow >= RefusedRowDown) return;
     if (!blankAcross(candidateRow, candidateColumn)) return;
-    screen_.locate(candidateRow - 1, elephant.column, CursorHidden);
+    screen_.locate(static_cast<std::int16_t>(candidateRow - 1), elephant.column, CursorHidden);
     screen_.print(ThreeSpaces, true);
     screen_.locate(candidateRow, elephant.column, CursorHidden);
     screen_.print(glyphs_.elephant[elephant.facing], true);
@@ -78,7 +80,7 @@ void Herd::stepDown(int index) {
 void Herd::stepLeft(int index) {
     Elephant& elephant = elephants[index];
     candidateRow = elephant.row;
-    candidateColumn = elephant.column - 1;
+    candidateColumn = static_cast<std::int16_t>(elephant.column - 1);
     if (candidateColumn <= RefusedColumnLeft) return;
     if (!blank(candidateRow, candidateColumn)) return;
     // The trailing space clears the old rightmost cell.
@@ -92,11 +94,11 @@ void Herd::stepLeft(int index) {
 void Herd::stepRight(int index) {
     Elephant& elephant = elephants[index];
     candidateRow = elephant.row;
-    candidateColumn = elephant.column + 1;
+    candidateColumn = static_cast<std::int16_t>(elephant.column + 1);
     if (candidateColumn >= RefusedColumnRight) return;
-    if (!blank(candidateRow, candidateColumn + Width - 1)) return;
+    if (!blank(candidateRow, static_cast<std::int16_t>(candidateColumn + Width - 1))) return;
     // The leading space clears the old leftmost cell.
-    screen_.locate(candidateRow, candidateColumn - 1, CursorHidden);
+    screen_.locate(candidateRow, static_cast<std::int16_t>(candidateColumn - 1), CursorHidden);
     screen_.print(Space, false);
     screen_.print(glyphs_.elephant[Elephant::FacingRight], true);
     elephant.facing = Elephant::FacingRight;

@@ -5,10 +5,13 @@
 # Usage: scripts/lint.sh [BUILD_DIR]   (default build/lint; configured here with compile commands)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh clang-format clang-tidy
 root=$(pwd)
 build=${1:-build/lint}
 jobs=${LINT_JOBS:-$(nproc)}
 failed=()
+# The logs lie beside the build folder; on a fresh clone its parent is not there yet.
+mkdir -p "$(dirname "$build")"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format: ${#sources[@]} files"

@@ -1,8 +1,13 @@
 #include "console/host/HostConsole.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 #include "console/Console.h"
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
+#include "console/host/FrontChoice.h"
 #include "console/host/HostChoice.h"
 #include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
@@ -27,17 +32,34 @@ void runProgram(void* context) {
     const Run& run = *static_cast<const Run*>(context);
     run.program(*run.console);
 }
+
+// Without a front there is nothing to play on: one line, and the end before anything is touched.
+[[noreturn]] void endWithoutAFront() {
+    const std::string_view message = FrontChoice::NoFrontMessage;
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+    std::exit(FrontChoice::NoFrontStatus);
+}
+
+// The terminal's console, or the one line that says there is no terminal.
+Console& startInTheTerminal(HostProcess& process) {
+    const FrontChoice::Choice choice = FrontChoice::choose();
+    if (choice.front == FrontChoice::Front::None) endWithoutAFront();
+    return HostConsole::start(process, choice.terminal);
+}
 }  // namespace
 
-Console& HostConsole::start(HostProcess& process) {
+Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
-    static HostTerminal terminal(monotonic);
+    static HostTerminal terminal(monotonic, device);
     static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
     static PosixFileSystem fileSystem;
     static HostTimeOfDay timeOfDay;
     static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
+    // A terminal gone ends the program as its hang-up would; a requested end cuts its writes short.
+    terminal.setEndHooks({&HostSignals::endRequested, &HostSignals::requestEnd});
     static Console console(
         Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
     front.attach(console.screen, console.clock);
@@ -50,7 +72,7 @@ void ConsoleFactory::run(Program program) {
     const CommandLine::Host requested = HostCommandLine::answer(process);
     Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
                            ? WindowConsole::start(process)
-                           : HostConsole::start(process);
+                           : startInTheTerminal(process);
     Run run{program, &console};
     HostSignals::runTrapped(&runProgram, &run);
     // A program that returns has ended as F10 would, without the line end.

@@ -7,10 +7,11 @@
 
 class Console;
 class HostProcess;
+struct TerminalDevice;
 
 class HostConsole {
   public:
     // Builds the host backends and the console over them and starts it; called once, as the
     // program's first step after the command line.
-    static Console& start(HostProcess& process);
+    static Console& start(HostProcess& process, const TerminalDevice& device);
 };

@@ -3,6 +3,6 @@
 #include "console/MonotonicClock.h"
 
 class HostMonotonicClock final : public MonotonicClock {
-public:
+  public:
     std::int64_t nowNs() const override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The host's signals in the console's terms: Ctrl-C is the break notification; SIGTERM, SIGHUP and
-// SIGQUIT ask for the program's end; a crash gives the terminal back before the default action; a
-// divide trap becomes the fatal error "Division by zero". Handlers only touch atomics and
-// async-signal-safe calls. Only one lives at a time: its state sits in plain globals so that the
-// handlers can reach it.
+// SIGQUIT ask for the program's end; a crash, and every other signal whose default action ends the
+// process, gives the terminal back before that default action; a divide trap becomes the fatal
+// error "Division by zero". Handlers only touch atomics and async-signal-safe calls. Only one lives
+// at a time: its state sits in plain globals so that the handlers can reach it.
 #include "console/Signals.h"
 
 class HostSignals final : public Signals {
@@ -24,6 +24,12 @@ class HostSignals final : public Signals {
     void install(const BreakHooks& hooks) override;
     bool terminationPending() const noexcept override;
     void putBack() override;
+
+    // A request to end the program from the host itself, taken as a hang-up would be (the
+    // terminal gone); async-signal-safe.
+    static void requestEnd() noexcept;
+    // True once an end has been requested, by a signal or by requestEnd; async-signal-safe.
+    static bool endRequested() noexcept;
 
     // Runs body(context) on the program's thread with the divide trap armed. The trap's handler
     // does no more than note the trap's address and jump back here, out of signal context, where

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "console/MonotonicClock.h"
+#include "console/host/JobControl.h"
 
 namespace {
 // Automatic margins off (a glyph in the last column must not scroll the window), cursor hidden,
@@ -32,19 +34,38 @@ constexpr TerminalSize FallbackSize{25, 80};
 constexpr std::size_t ReadChunk = 4096;
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
 constexpr const char* ForceUtf8Variable = "ELEPHANT_UTF8";
+// How long a write still waits for room once an end has been requested, and what a signal
+// handler waits at most: the terminal may be slow, or may never read again.
+constexpr std::int64_t EndGraceNs = 200'000'000;
+constexpr std::int64_t NoDeadline = INT64_MAX;
+// A pseudo-terminal does not always wake a writer when room appears (its reader's line discipline
+// taking bytes from the queue makes room without a wake-up), so a wait for room tries again after
+// this long at most.
+constexpr std::int64_t RoomRetryNs = 50'000'000;
 
 // Everything the signal handlers touch: plain values and lock-free atomics, set up before the
 // handlers are installed.
 int inFd = -1;
 int outFd = -1;
-bool ownsFd = false;
+bool ownsIn = false;
+bool ownsOut = false;
+// A shared output is made non-blocking only while the program owns the terminal; its flags as
+// they were are put back with the modes.
+bool toggleNonBlocking = false;
+int outFlagsFound = 0;
 bool terminal = false;
 int wakeRead = -1;
 volatile int wakeWrite = -1;
+// A write drained the wake pipe while it waited: the next input wait must not sleep.
+bool wakeTaken = false;
 int devNull = -1;
 int savedStderr = -1;
 bool redirectStderr = false;
 bool inputGone = false;
+// A write gave up on the terminal: later writes do not wait, and the restore drops what the
+// terminal has not taken so that its own sequence goes out.
+std::atomic<bool> outputStuck{false};
+HostTerminal::EndHooks endHooks{};
 termios foundModes{};
 termios programModes{};
 bool modesKnown = false;
@@ -62,35 +83,100 @@ constexpr int OwnSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction foundActions[std::size(OwnSignals)];
 bool handlersInstalled = false;
 
-void writeAll(int fd, std::string_view bytes) noexcept {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd out{fd, POLLOUT, 0};
-            ::poll(&out, 1, -1);
-        } else {
-            return;  // the terminal is gone; nothing to show the bytes on
-        }
-    }
+std::int64_t monotonicNs() noexcept {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * NsPerSecond + now.tv_nsec;
 }
 
-void enterNow() noexcept {
+bool endRequested() noexcept { return endHooks.requested != nullptr && endHooks.requested(); }
+
+void reportGone() noexcept {
+    if (endHooks.terminalGone != nullptr) endHooks.terminalGone();
+}
+
+// Who writes: the program's thread waits for room for as long as the terminal may take it and
+// wakes for signals; a signal handler waits EndGraceNs at most.
+enum class Writer { Program, Handler };
+
+// Waits until the terminal has room, a signal wakes the program's thread, RoomRetryNs have passed
+// or the deadline has; false at the deadline.
+bool waitForRoom(std::int64_t deadlineNs, Writer writer) noexcept {
+    pollfd fds[2] = {{outFd, POLLOUT, 0}, {writer == Writer::Program ? wakeRead : -1, POLLIN, 0}};
+    std::int64_t wait = RoomRetryNs;
+    if (deadlineNs != NoDeadline) {
+        const std::int64_t left = deadlineNs - monotonicNs();
+        if (left <= 0) return false;
+        wait = std::min(wait, left);
+    }
+    const timespec timeout{static_cast<time_t>(wait / NsPerSecond),
+                           static_cast<long>(wait % NsPerSecond)};
+    ::ppoll(fds, 2, &timeout, nullptr);
+    if (fds[1].revents & POLLIN) {
+        char drain[64];
+        while (::read(wakeRead, drain, sizeof drain) > 0) {
+        }
+        wakeTaken = true;
+    }
+    return true;
+}
+
+// Sends the bytes as the terminal takes them; false when some were dropped, because the terminal
+// is gone or because it took nothing until waiting had to end.
+bool writeAll(std::string_view bytes, Writer writer) noexcept {
+    std::int64_t deadline = writer == Writer::Handler ? monotonicNs() + EndGraceNs : NoDeadline;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(outFd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (outputStuck.load()) return false;
+            if (deadline == NoDeadline && endRequested()) deadline = monotonicNs() + EndGraceNs;
+            if (!waitForRoom(deadline, writer)) {
+                outputStuck.store(true);
+                return false;
+            }
+            continue;
+        }
+        // The terminal is gone (EIO after a hang-up): nothing to show the bytes on, nobody to
+        // play for.
+        if (writer == Writer::Program) reportGone();
+        return false;
+    }
+    return true;
+}
+
+void setNonBlocking(bool on) noexcept {
+    if (toggleNonBlocking) ::fcntl(outFd, F_SETFL, on ? outFlagsFound | O_NONBLOCK : outFlagsFound);
+}
+
+void enterNow(Writer writer) noexcept {
     if (!terminal || !modesKnown) return;
+    outputStuck.store(false);
+    setNonBlocking(true);
     ::tcsetattr(inFd, TCSADRAIN, &programModes);
-    writeAll(outFd, EnterSequence);
+    writeAll(EnterSequence, writer);
     if (redirectStderr) ::dup2(devNull, STDERR_FILENO);
     active.store(true);
 }
 
-void restoreNow() noexcept {
+void restoreNow(Writer writer) noexcept {
     if (!active.exchange(false)) return;
     if (redirectStderr) ::dup2(savedStderr, STDERR_FILENO);
-    writeAll(outFd, RestoreSequence);
-    ::tcsetattr(inFd, TCSADRAIN, &foundModes);
+    const bool stuck = outputStuck.load() || !writeAll(RestoreSequence, writer);
+    if (stuck) {
+        // The terminal takes nothing: what it has not read yet of the frames is dropped, so that
+        // the sequence that gives the cursor and the margins back is the next thing it reads.
+        ::tcflush(outFd, TCOFLUSH);
+        outputStuck.store(false);
+        writeAll(RestoreSequence, Writer::Handler);
+    }
+    // Draining output that the terminal does not read would wait for ever.
+    ::tcsetattr(inFd, stuck ? TCSANOW : TCSADRAIN, &foundModes);
+    setNonBlocking(false);
 }
 
 void setHandler(int signal, void (*handler)(int)) noexcept {
@@ -108,9 +194,15 @@ void onResize(int) {
 }
 
 // Gives the terminal back, then stops as the default action would; runs on after the continue.
+// Where nobody could resume the program the stop is not taken at all: the kernel would discard it
+// anyway, and the game goes on as if the key had not been pressed.
 void onSuspend(int signal) {
     const int savedErrno = errno;
-    restoreNow();
+    if (!JobControl::stopCanBeResumed()) {
+        errno = savedErrno;
+        return;
+    }
+    restoreNow(Writer::Handler);
     setHandler(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -124,7 +216,7 @@ void onSuspend(int signal) {
 // Back from a stop, whoever sent it: program mode again and the whole grid redrawn.
 void onContinue(int) {
     const int savedErrno = errno;
-    if (wanted.load()) enterNow();
+    if (wanted.load()) enterNow(Writer::Handler);
     sizeStale.store(true);
     redraw.store(true);
     HostTerminal::wakeFromSignal();
@@ -174,32 +266,29 @@ TerminalCharset HostTerminal::chooseCharset(const char* forced, const char* code
     return TerminalCharset::AsciiWithLineDrawing;
 }
 
-HostTerminal::HostTerminal(const MonotonicClock& clock)
+HostTerminal::HostTerminal(const MonotonicClock& clock, TerminalDevice device)
     : clock_(clock), charset_(charsetOfEnvironment()) {
-    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-        open(STDIN_FILENO, STDOUT_FILENO, false);
-        return;
-    }
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-        open(fd, fd, true);
-    } else {
-        open(STDIN_FILENO, STDOUT_FILENO, false);
-    }
+    open(device);
 }
 
 HostTerminal::HostTerminal(const MonotonicClock& clock, int terminalFd)
     : clock_(clock), charset_(charsetOfEnvironment()) {
-    open(terminalFd, terminalFd, false);
+    open(TerminalDevice::shared(terminalFd));
 }
 
-void HostTerminal::open(int in, int out, bool owns) {
-    inFd = in;
-    outFd = out;
-    ownsFd = owns;
+void HostTerminal::open(TerminalDevice device) {
+    inFd = device.input;
+    outFd = device.output;
+    ownsIn = device.ownsInput;
+    ownsOut = device.ownsOutput;
     inputGone = false;
     redraw.store(false);
-    terminal = ::isatty(in) && ::isatty(out);
+    terminal = ::isatty(inFd) && ::isatty(outFd);
+    outputStuck.store(false);
+    wakeTaken = false;
+    const int flags = ::fcntl(outFd, F_GETFL);
+    toggleNonBlocking = !ownsOut && flags >= 0 && (flags & O_NONBLOCK) == 0;
+    outFlagsFound = flags;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
         wakeRead = pipeFds[0];
@@ -250,19 +339,26 @@ HostTerminal::~HostTerminal() {
         if (fd >= 0) ::close(fd);
     }
     wakeRead = devNull = savedStderr = -1;
-    if (ownsFd) ::close(inFd);
+    if (ownsOut) ::close(outFd);
+    if (ownsIn && inFd != outFd) ::close(inFd);
     inFd = outFd = -1;
-    terminal = modesKnown = redirectStderr = ownsFd = false;
+    terminal = modesKnown = redirectStderr = ownsIn = ownsOut = toggleNonBlocking = false;
+    endHooks = {};
 }
 
 void HostTerminal::enterProgramMode() {
     wanted.store(true);
-    enterNow();
+    enterNow(Writer::Program);
 }
 
-void HostTerminal::restore() { restoreFromSignal(); }
+void HostTerminal::restore() {
+    const int savedErrno = errno;
+    wanted.store(false);
+    restoreNow(Writer::Program);
+    errno = savedErrno;
+}
 
-void HostTerminal::write(std::string_view bytes) { writeAll(outFd, bytes); }
+void HostTerminal::write(std::string_view bytes) { writeAll(bytes, Writer::Program); }
 
 TerminalSize HostTerminal::size() {
     if (!sizeStale.exchange(false)) return knownSize;
@@ -281,7 +377,9 @@ bool HostTerminal::takeRedrawRequest() { return redraw.exchange(false); }
 
 std::string HostTerminal::readInput(std::int64_t deadlineNs) {
     pollfd fds[2] = {{inputGone ? -1 : inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const timespec timeout = timeoutUntil(deadlineNs, clock_.nowNs());
+    // A wake that a write took already ends this wait before it starts.
+    const timespec timeout = wakeTaken ? timespec{} : timeoutUntil(deadlineNs, clock_.nowNs());
+    wakeTaken = false;
     std::string bytes;
     if (::ppoll(fds, 2, &timeout, nullptr) <= 0) return bytes;  // the deadline, or a signal
     if (fds[1].revents & POLLIN) {
@@ -296,15 +394,22 @@ std::string HostTerminal::readInput(std::int64_t deadlineNs) {
             bytes.assign(buffer, static_cast<std::size_t>(n));
         } else if ((n == 0 && (!terminal || (fds[0].revents & POLLHUP))) ||
                    (n < 0 && errno != EINTR && errno != EAGAIN)) {
-            // End of input or a hung-up terminal: stop polling it, or every wait would spin.
+            // End of input or a hung-up terminal: stop polling it, or every wait would spin,
+            // and end as a hang-up would: there is nobody left to play.
             inputGone = true;
+            reportGone();
         }
     }
-    if (fds[0].revents & POLLNVAL) inputGone = true;
+    if ((fds[0].revents & POLLNVAL) && !inputGone) {
+        inputGone = true;
+        reportGone();
+    }
     return bytes;
 }
 
 bool HostTerminal::isTerminal() const { return terminal; }
+
+void HostTerminal::setEndHooks(EndHooks hooks) { endHooks = hooks; }
 
 void HostTerminal::wakeFromSignal() noexcept {
     const int savedErrno = errno;
@@ -319,6 +424,6 @@ void HostTerminal::wakeFromSignal() noexcept {
 void HostTerminal::restoreFromSignal() noexcept {
     const int savedErrno = errno;
     wanted.store(false);
-    restoreNow();
+    restoreNow(Writer::Handler);
     errno = savedErrno;
 }

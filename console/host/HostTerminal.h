@@ -1,17 +1,26 @@
 #pragma once
-// The terminal backend over termios: the controlling terminal in program mode, bytes out, the
-// window's size, and input waits that a signal can cut short. It owns SIGWINCH, SIGTSTP and SIGCONT
-// (redraw on resize, terminal given back while suspended); the other signals are HostSignals'.
-// Only one lives at a time: its state sits in plain globals so that signal handlers can reach it.
+// The terminal backend over termios: the terminal in program mode, bytes out, the window's size,
+// and input waits that a signal can cut short. It owns SIGWINCH, SIGTSTP and SIGCONT (redraw on
+// resize, terminal given back while suspended where a shell can resume the program, Ctrl-Z ignored
+// where none can); the other signals are HostSignals'. Writes wait for room in the terminal without
+// blocking the program: once an end is requested they wait a short while at most and then drop
+// what the terminal will not take. Only one lives at a time: its state sits in plain globals so
+// that signal handlers can reach it.
 #include "console/Terminal.h"
+#include "console/host/TerminalDevice.h"
 
 class MonotonicClock;
 
 class HostTerminal final : public Terminal {
   public:
-    // Uses standard input and output when both are a terminal, else /dev/tty; with neither, it
-    // reads standard input and writes standard output and has no modes to set.
-    explicit HostTerminal(const MonotonicClock& clock);
+    // How the terminal learns of an end and reports its own: both async-signal-safe.
+    struct EndHooks {
+        bool (*requested)() noexcept = nullptr;     // an end has been asked for
+        void (*terminalGone)() noexcept = nullptr;  // the input has ended or the output is gone
+    };
+
+    // Uses the device found (its own descriptors closed at the end).
+    HostTerminal(const MonotonicClock& clock, TerminalDevice device);
     // Uses this open terminal for input and output (not closed here).
     HostTerminal(const MonotonicClock& clock, int terminalFd);
     // Restores the terminal and puts back the signal dispositions it found.
@@ -33,6 +42,8 @@ class HostTerminal final : public Terminal {
 
     // True when the output is a terminal whose modes are set.
     bool isTerminal() const;
+    // Connects the end hooks; without them no end is ever requested and nothing is reported.
+    void setEndHooks(EndHooks hooks);
 
     // The choice charset() makes from the value of ELEPHANT_UTF8 (null when unset) and the name of
     // the locale's character set (as nl_langinfo(CODESET) gives it).
@@ -44,7 +55,7 @@ class HostTerminal final : public Terminal {
     static void restoreFromSignal() noexcept;
 
   private:
-    void open(int inFd, int outFd, bool ownsFd);
+    void open(TerminalDevice device);
 
     const MonotonicClock& clock_;
     TerminalCharset charset_;

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <ctime>
 
+#include "console/Units.h"
+
 namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
 constexpr std::int64_t SecondsPerMinute = 60;
 constexpr std::int64_t SecondsPerHour = 60 * SecondsPerMinute;
-constexpr std::int64_t DayNs = 24 * SecondsPerHour * NsPerSecond;
+constexpr std::int64_t DayNs = 24 * SecondsPerHour * NanosecondsPerSecond;
 
 std::int64_t floorMod(std::int64_t value, std::int64_t modulus) {
     const std::int64_t rest = value % modulus;
@@ -30,5 +31,5 @@ std::int64_t HostTimeOfDay::sinceMidnightNs() const {
     const std::int64_t secondOfDay =
         local.tm_hour * SecondsPerHour + local.tm_min * SecondsPerMinute + local.tm_sec;
     // A leap second (tm_sec 60) is folded into the day like any other second past its end.
-    return floorMod(secondOfDay * NsPerSecond + fractionNs, DayNs);
+    return floorMod(secondOfDay * NanosecondsPerSecond + fractionNs, DayNs);
 }

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "console/Units.h"
+
 namespace CursorBlink {
 namespace {
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
 
 // Whole halves elapsed, in exact integer arithmetic: sinceShown * FrameRate / FramesPerHalf
 // seconds.

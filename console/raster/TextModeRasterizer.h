@@ -50,7 +50,7 @@ class TextModeRasterizer {
     void drawCell(int index, Cell cell, bool withCursor);
 
     RgbaImage frame_;
-    std::array<Cell, ScreenGrid::Rows * ScreenGrid::Columns> cells_{};
+    std::array<Cell, ScreenGrid::CellCount> cells_{};
     std::array<RgbaImage::Pixel, TextPalette::ColourCount> colours_{};
     std::array<std::vector<RgbaImage::Pixel>, AttributeCount> lines_;
     int cursorIndex_ = NoCell;  // the cell the cursor was last drawn in

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
-}  // namespace
+#include "console/Units.h"
 
 ToneRenderer::ToneRenderer(std::uint32_t sampleRate, Pace pace)
     : sampleRate_(sampleRate), pace_(pace), wave_(sampleRate) {}
@@ -12,7 +10,8 @@ ToneRenderer::ToneRenderer(std::uint32_t sampleRate, Pace pace)
 void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std::int64_t nowNs) {
     const std::uint64_t first = sample_;
     const auto timeOf = [&](std::uint64_t sample) {
-        return nowNs + static_cast<std::int64_t>((sample - first) * NsPerSecond / sampleRate_);
+        return nowNs +
+               static_cast<std::int64_t>((sample - first) * NanosecondsPerSecond / sampleRate_);
     };
     const ToneState state = source.toneState();
     if (!state.sounding) {
@@ -21,7 +20,7 @@ void ToneRenderer::render(ToneSource& source, float* out, std::size_t count, std
         anchor(state, nowNs);
     } else {
         // A device that buffers one buffer ahead runs dry when the next comes a buffer late.
-        const auto bufferNs = static_cast<std::int64_t>(count * NsPerSecond / sampleRate_);
+        const auto bufferNs = static_cast<std::int64_t>(count * NanosecondsPerSecond / sampleRate_);
         if (nowNs - lastBufferNs_ > 2 * bufferNs) ++underruns_;
         if (pace_ == Pace::Clock) pin(nowNs);
     }
@@ -78,7 +77,8 @@ void ToneRenderer::follow(ToneState state) { wave_.setDivisor(state.sounding ? s
 
 std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     const std::int64_t elapsed = std::max<std::int64_t>(ns - startNs_, 0);
-    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz / NsPerSecond);
+    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz /
+                                     NanosecondsPerSecond);
 }
 
 std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {

@@ -3,9 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "console/KeyCodes.h"
+
 namespace KeySequenceTable {
 namespace {
-constexpr std::uint8_t BreakCode = 0x03;
 constexpr std::uint8_t Delete = 0x7F;
 constexpr std::size_t AsciiCount = 0x80;
 
@@ -58,14 +59,15 @@ struct ModifiedScans {
     std::uint8_t plain, shift, ctrl, alt;
 };
 constexpr int BlockFunctionKeys = 10;
-constexpr std::uint8_t F1Scan = 0x3B, ShiftF1Scan = 0x54, CtrlF1Scan = 0x5E, AltF1Scan = 0x68;
+constexpr std::uint8_t F1Scan = ScanCode::F1, ShiftF1Scan = 0x54, CtrlF1Scan = 0x5E,
+                       AltF1Scan = 0x68;
 
 constexpr std::array<ModifiedScans, static_cast<std::size_t>(Named::Count)> NamedScans = [] {
     std::array<ModifiedScans, static_cast<std::size_t>(Named::Count)> scans{{
-        {0x48, 0x48, 0x8D, 0x98},  // Up
-        {0x50, 0x50, 0x91, 0xA0},  // Down
-        {0x4B, 0x4B, 0x73, 0x9B},  // Left
-        {0x4D, 0x4D, 0x74, 0x9D},  // Right
+        {Arrows.up, Arrows.up, 0x8D, 0x98},
+        {Arrows.down, Arrows.down, 0x91, 0xA0},
+        {Arrows.left, Arrows.left, 0x73, 0x9B},
+        {Arrows.right, Arrows.right, 0x74, 0x9D},
         {0x47, 0x47, 0x77, 0x97},  // Home
         {0x4F, 0x4F, 0x75, 0x9F},  // End
         {0x49, 0x49, 0x84, 0x99},  // PageUp
@@ -251,7 +253,7 @@ std::optional<KeyPair> singleByte(std::uint8_t byte) {
     if (byte >= ' ' && byte < Delete) return KeyPair{byte, PrintableScans[byte]};
     switch (byte) {
         case 0x00:
-        case BreakCode:
+        case KeyCode::Break:
             return std::nullopt;
         case 0x08:
         case Delete:
@@ -279,7 +281,7 @@ std::optional<KeyPair> singleByte(std::uint8_t byte) {
 }
 
 std::optional<KeyPair> character(std::uint8_t code) {
-    if (code == 0 || code == BreakCode) return std::nullopt;
+    if (code == 0 || code == KeyCode::Break) return std::nullopt;
     return KeyPair{code, 0};
 }
 

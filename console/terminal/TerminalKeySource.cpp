@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "console/Clock.h"
-#include "console/terminal/KeyDecoder.h"
 #include "console/MonotonicClock.h"
 #include "console/Presentation.h"
 #include "console/Terminal.h"
-
-namespace {
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
-}  // namespace
+#include "console/terminal/KeyDecoder.h"
 
 TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentation,
                                      const Clock& clock, const MonotonicClock& monotonic)
@@ -19,7 +15,7 @@ TerminalKeySource::TerminalKeySource(Terminal& terminal, Presentation& presentat
       clock_(clock),
       monotonic_(monotonic),
       decoder_(std::make_unique<KeyDecoder>()),
-      frameOriginNs_(monotonic.nowNs()) {}
+      frames_(FramesPerSecond, monotonic.nowNs()) {}
 
 TerminalKeySource::~TerminalKeySource() = default;
 
@@ -33,7 +29,7 @@ std::optional<KeyPair> TerminalKeySource::nextPair() {
     // that changed nothing is followed by passes that change nothing until a key, the clock's next
     // text or a signal, so only those end the wait.
     const bool changed = presentation_.present();
-    std::int64_t deadline = changed ? nextFrameNs(now) : clock_.nextChangeNs();
+    std::int64_t deadline = changed ? frames_.nextFrameNs(now) : clock_.nextChangeNs();
     if (const std::optional<std::int64_t> escape = decoder_->deadlineNs()) {
         deadline = std::min(deadline, *escape);
     }
@@ -42,15 +38,4 @@ std::optional<KeyPair> TerminalKeySource::nextPair() {
     const std::string bytes = terminal_.readInput(deadline);
     decoder_->feed(bytes, monotonic_.nowNs());
     return std::nullopt;
-}
-
-std::int64_t TerminalKeySource::nextFrameNs(std::int64_t nowNs) const {
-    // Frame k falls at origin + k/70 s, computed from k each time so that no rounding accumulates.
-    const std::int64_t elapsed = std::max<std::int64_t>(nowNs - frameOriginNs_, 0);
-    std::int64_t frame = elapsed * FramesPerSecond / NanosecondsPerSecond + 1;
-    auto frameAt = [this](std::int64_t k) {
-        return frameOriginNs_ + k * NanosecondsPerSecond / FramesPerSecond;
-    };
-    while (frameAt(frame) <= nowNs) ++frame;
-    return frameAt(frame);
 }

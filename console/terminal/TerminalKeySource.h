@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/FrameSchedule.h"
 #include "console/KeySource.h"
 
 class Clock;
@@ -25,13 +26,10 @@ class TerminalKeySource final : public KeySource {
     std::optional<KeyPair> nextPair() override;
 
   private:
-    // The first frame of the fixed schedule after nowNs.
-    std::int64_t nextFrameNs(std::int64_t nowNs) const;
-
     Terminal& terminal_;
     Presentation& presentation_;
     const Clock& clock_;
     const MonotonicClock& monotonic_;
     std::unique_ptr<KeyDecoder> decoder_;
-    std::int64_t frameOriginNs_;
+    FrameSchedule frames_;
 };

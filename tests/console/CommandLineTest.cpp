@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <string>
-
-#include "ElephantVersion.h"
 #include <vector>
 
+#include "ElephantVersion.h"
 #include "console/CommandLine.h"
 
 namespace {

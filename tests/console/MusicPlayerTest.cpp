@@ -186,7 +186,7 @@ TEST(MusicPlayerThreads, QueueingAndTickingConcurrently) {
     NoPresentation presentation;
     MusicPlayer player(output, breakMark, presentation);
     constexpr int Plays = 60;
-    constexpr std::uint64_t TicksPerPlay = 7 * 8;
+    constexpr std::uint64_t TicksPerPlay = std::uint64_t{7} * 8;
     std::atomic<bool> done{false};
     std::thread program([&] {
         for (int i = 0; i < Plays; ++i) player.play("MBMLT255L64CDEFGAB");

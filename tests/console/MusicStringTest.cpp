@@ -91,7 +91,7 @@ TEST_F(MusicStringTest, NotesSoundTheirTablePitch) {
         {"G-", "F+"}, {"B-", "A#"}, {"N13", "O1C"}, {"N2", "O0C#"},
     };
     for (const auto& [one, other] : sameNotes) {
-        SCOPED_TRACE(one + " and " + other);
+        SCOPED_TRACE(testing::Message() << one << " and " << other);
         const Tones first = play("ML" + one);
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first, play("ML" + other));

@@ -6,6 +6,7 @@
 #include "console/FileSystem.h"
 #include "console/TextFile.h"
 #include "console/host/null/MemoryFileSystem.h"
+#include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {
@@ -96,7 +97,7 @@ const std::vector<LineCase>& lineCases() {
          {repeat("ab\n", 85), repeat("ab\n", 15)}},
         {"CR CR LF: the second CR ends an empty line and takes the LF", "a\r\r\nb", {"a", "", "b"}},
         {"a CR right after an LF stays in the line", "a\n\rb\r\nc", {"a\n\rb", "c"}},
-        {"NUL bytes inside a line are dropped", std::string("a\0b\0\0c\r\n", 9), {"abc", ""}},
+        {"NUL bytes inside a line are dropped", std::string("a\0b\0\0c\r\n", 8), {"abc", ""}},
         {"a run of NULs across records is dropped",
          "x" + std::string(3 * Record, '\0') + "y\r\n",
          {"xy", ""}},
@@ -387,5 +388,44 @@ TEST_F(TextFileTest, FaultAtALaterBlockEndsTheRead) {
     }
     // Every line that lies wholly in the first block, which was read at the opening.
     EXPECT_EQ(linesRead, LargestBlock / (100 + CrLf.size()));
+}
+// The files in memory, with a request to end the program made as the given read is answered, as a
+// signal would make it while the host reads.
+class EndRequestedAtRead final : public FileSystem {
+  public:
+    EndRequestedAtRead(MemoryFileSystem& disk, FakeSignals& signals, std::size_t read)
+        : disk_(disk), signals_(signals), read_(read) {}
+    FoundFile find(std::string_view spelling) override { return disk_.find(spelling); }
+    OpenedFile open(const std::string& name) override { return disk_.open(name); }
+    ReadBytes read(FileHandle file, std::span<std::uint8_t> buffer) override {
+        if (disk_.readCount() + 1 == read_) signals_.requestTermination();
+        return disk_.read(file, buffer);
+    }
+    void close(FileHandle file) override { disk_.close(file); }
+    FileFault remove(const std::string& name) override { return disk_.remove(name); }
+    FileFault checkExecutable(const std::string& name) override {
+        return disk_.checkExecutable(name);
+    }
+
+  private:
+    MemoryFileSystem& disk_;
+    FakeSignals& signals_;
+    std::size_t read_;
+};
+
+// A request to end the program made during a long read (one line of NUL bytes over many blocks)
+// ends it before the next block is read, through the one end with status 0.
+TEST(TextFileEndTest, EndRequestStopsALongReadBetweenBlocks) {
+    constexpr std::size_t Blocks = 16;
+    constexpr std::size_t RequestAt = 3;
+    FakeConsole fake;
+    MemoryFileSystem disk;
+    disk.write("nul.led", std::string(Blocks * LargestBlock, '\0'));
+    EndRequestedAtRead requesting(disk, fake.signals, RequestAt);
+    TextFile files(requesting);
+    files.open(1, "nul.led", "I");
+    EXPECT_THROW(files.readLine(1), ProcessExited);
+    EXPECT_EQ(disk.readCount(), RequestAt);
+    EXPECT_EQ(fake.process.exits(), std::vector<int>{0});
 }
 }  // namespace

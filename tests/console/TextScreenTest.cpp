@@ -58,13 +58,13 @@ class TextScreenTest : public ::testing::Test {
     TextScreen screen;
 };
 
-const std::string blankRow(Columns, ' ');
-const std::string legendBlankRow(Columns, '\0');
+const std::string BlankRow(Columns, ' ');
+const std::string LegendBlankRow(Columns, '\0');
 
 // A new screen is blank as after clear, the cursor hidden at row 1, column 1.
 TEST_F(TextScreenTest, StartsBlankWithHiddenCursorAtHome) {
-    for (int r = 1; r < Rows; ++r) EXPECT_EQ(row(r), blankRow) << "row " << r;
-    EXPECT_EQ(row(Rows), legendBlankRow);
+    for (int r = 1; r < Rows; ++r) EXPECT_EQ(row(r), BlankRow) << "row " << r;
+    EXPECT_EQ(row(Rows), LegendBlankRow);
     EXPECT_EQ(screen.cursor(), (Cursor{1, 1, false}));
     for (const Cell& cell : screen.grid().cells) EXPECT_EQ(cell.attribute, 0x07);
 }
@@ -102,7 +102,7 @@ TEST_F(TextScreenTest, CharacterAtRow24Column80ScrollsAtOnce) {
     screen.print("!", false);
     for (int r = 1; r <= 22; ++r) EXPECT_EQ(row(r), mark(r + 1)) << "row " << r;
     EXPECT_EQ(row(23), std::string(Columns - 1, 'X') + "!");
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     EXPECT_EQ(row(25), mark(25));
     expectCursor(24, 1);
 }
@@ -114,7 +114,7 @@ TEST_F(TextScreenTest, LineStepFromRow25ScrollsAndMovesUp) {
     screen.print("", true);
     EXPECT_EQ(row(1), mark(2));
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     EXPECT_EQ(row(25), mark(25));
     expectCursor(24, 1);
 }
@@ -127,7 +127,7 @@ TEST_F(TextScreenTest, CharacterAtRow25Column80ScrollsWithoutTouchingRow25) {
     EXPECT_EQ(row(25), std::string(Columns - 1, 'Y') + "!");
     EXPECT_EQ(row(1), mark(2));
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 1);
 }
 
@@ -158,7 +158,7 @@ TEST_P(PrintFitTest, TextLandsWhereTheFitTestSays) {
               text.front());
     expectCursor(c.endRow, c.endColumn);
     if (c.firstRow != 3) {
-        EXPECT_EQ(row(3), blankRow);
+        EXPECT_EQ(row(3), BlankRow);
     }
     // The last byte sits just before the cursor.
     const int lastRow = c.endColumn == 1 ? c.endRow - 1 : c.endRow;
@@ -202,7 +202,7 @@ TEST_F(TextScreenTest, EmptyText) {
     expectCursor(7, 33);
     screen.print("", true);
     expectCursor(8, 1);
-    EXPECT_EQ(row(7), blankRow);
+    EXPECT_EQ(row(7), BlankRow);
 }
 
 // A carriage return and a line feed are one line step each.
@@ -211,7 +211,7 @@ TEST_F(TextScreenTest, CarriageReturnLineFeedIsTwoSteps) {
     screen.print("ab\r\ncd", false);
     EXPECT_EQ(row(2).substr(4, 2), "ab");
     EXPECT_EQ(row(4).substr(0, 2), "cd");
-    EXPECT_EQ(row(3), blankRow);
+    EXPECT_EQ(row(3), BlankRow);
     expectCursor(4, 3);
 }
 
@@ -264,7 +264,7 @@ TEST_F(TextScreenTest, TabLineStepFromRow24Scrolls) {
     screen.locate(24, 50);
     screen.tab(10);
     EXPECT_EQ(screen.cellAt(23, 1), 'x');
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 10);
 }
 
@@ -293,7 +293,7 @@ TEST_P(TabCharacterTest, StopsAtTheNextTabStop) {
     std::string expected(Columns, 'x');
     for (int col = c.startColumn; col <= lastWritten; ++col) expected[col - 1] = ' ';
     EXPECT_EQ(row(5), expected);
-    EXPECT_EQ(row(6), blankRow);
+    EXPECT_EQ(row(6), BlankRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TabCharacterTest,
@@ -356,7 +356,7 @@ TEST_F(TextScreenTest, CursorRightFromRow24Column80Scrolls) {
     screen.locate(24, 80);
     screen.writeByte(28);
     EXPECT_EQ(row(23), mark(24));
-    EXPECT_EQ(row(24), blankRow);
+    EXPECT_EQ(row(24), BlankRow);
     expectCursor(24, 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(TextScreenTest, FormFeedClears) {
     screen.locate(10, 10);
     screen.print("\x0chi", false);
     EXPECT_EQ(row(1), "hi" + std::string(Columns - 2, ' '));
-    EXPECT_EQ(row(25), legendBlankRow);
+    EXPECT_EQ(row(25), LegendBlankRow);
     expectCursor(1, 3);
 }
 
@@ -503,7 +503,7 @@ TEST_F(TextScreenTest, BlankLegendRow) {
     markAllRows();
     screen.locate(25, 5);
     screen.blankLegendRow();
-    EXPECT_EQ(row(25), legendBlankRow);
+    EXPECT_EQ(row(25), LegendBlankRow);
     EXPECT_EQ(row(24), mark(24));
     expectCursor(25, 5);
 }

@@ -46,11 +46,10 @@ TEST_P(CommandLineAnswer, PrintsItsTextAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineAnswer,
-    ::testing::Values(
-        Answer{"Help", {"--help"}, CommandLine::usage(), 0},
-        Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, CommandLine::usage(), 0},
-        Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
-        Answer{"HelpOverVersion", {"--version", "--help"}, CommandLine::usage(), 0},
-        Answer{"HelpOverWindow", {"--window", "--help"}, CommandLine::usage(), 0}),
+    ::testing::Values(Answer{"Help", {"--help"}, CommandLine::usage(), 0},
+                      Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, CommandLine::usage(), 0},
+                      Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
+                      Answer{"HelpOverVersion", {"--version", "--help"}, CommandLine::usage(), 0},
+                      Answer{"HelpOverWindow", {"--window", "--help"}, CommandLine::usage(), 0}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 }  // namespace

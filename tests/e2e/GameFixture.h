@@ -1,7 +1,7 @@
 #pragma once
 // What the end-to-end tests and the benchmark share about a game run: a scratch working directory
-// with the game's text file in it, the fixture texts and the title screen they give, and the
-// options that start the game there in a pseudo-terminal.
+// with the game's text file in it, the fixture texts and the title screen they give
+// (TextLinesFixture.h), and the options that start the game there in a pseudo-terminal.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "tests/e2e/HerdModel.h"
 #include "tests/e2e/PtySession.h"
+#include "tests/e2e/TextLinesFixture.h"
 
 // A fresh directory under the system's temporary directory, removed with its contents at the end.
 class ScratchDir {
@@ -28,28 +29,6 @@ class ScratchDir {
   private:
     std::filesystem::path path_;
 };
-
-// The 28 lines of the game's text file: title 0 to 21, prompt 22, result 23, status 24 to 26.
-struct TextLinesFixture {
-    static constexpr int Count = 28;
-    static constexpr int TitleLines = 22;
-    static constexpr int Prompt = 22;
-    static constexpr int Result = 23;
-    static constexpr int FirstStatus = 24;
-
-    std::vector<std::string> lines;
-
-    // Distinct lines that each fit their row, in the code page's glyphs.
-    static TextLinesFixture standard();
-    // The shipped file's lines when the source tree has one, else the standard fixture.
-    static TextLinesFixture shippedOrStandard();
-    // The lines joined with CR LF, as the file holds them.
-    std::string fileBytes() const;
-    std::array<std::string, 3> statusLines() const;
-};
-
-// The title screen as the game draws it from these lines.
-std::vector<std::string> titleScreen(const TextLinesFixture& texts);
 
 // The game started in the directory, with the given arguments, under TERM=xterm, in a UTF-8
 // locale unless the environment given names a locale or ELEPHANT_UTF8 itself.

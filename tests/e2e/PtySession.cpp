@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -101,6 +102,8 @@ struct ChildPlan {
     std::vector<char*> argv;
     std::vector<char*> envp;
     std::string directory;
+    bool leadsSession = false;
+    int cpuSeconds = 0;
 };
 
 ChildPlan makePlan(const PtyOptions& options) {
@@ -118,22 +121,40 @@ ChildPlan makePlan(const PtyOptions& options) {
         for (const auto& override : overrides) replaced = replaced || override.first == name;
         if (!replaced) plan.envStrings.emplace_back(text);
     }
-    for (const auto& [name, value] : overrides) plan.envStrings.push_back(name + "=" + value);
+    for (const auto& [name, value] : overrides)
+        plan.envStrings.push_back(std::string(name).append("=").append(value));
     for (auto& text : plan.argStrings) plan.argv.push_back(text.data());
     plan.argv.push_back(nullptr);
     for (auto& text : plan.envStrings) plan.envp.push_back(text.data());
     plan.envp.push_back(nullptr);
     plan.directory = options.workingDirectory.string();
+    plan.leadsSession = options.leadsSession;
+    plan.cpuSeconds = options.cpuSeconds;
     return plan;
 }
 
-// Runs in the forked program process: its own process group in the terminal's foreground, the
-// signals as a shell leaves them, then the program. Reports a failed exec through errorPipe.
-[[noreturn]] void becomeProgram(const ChildPlan& plan, int slave, int errorPipe) {
-    ::signal(SIGTTOU, SIG_IGN);
-    ::setpgid(0, 0);
-    ::tcsetpgrp(slave, ::getpid());
+// Runs in the forked program process: its own process group in the terminal's foreground (or a
+// session of its own whose controlling terminal the terminal becomes, when slave is -1), the
+// signals as a shell leaves them, the limits, then the program. Reports a failed exec through
+// errorPipe.
+[[noreturn]] void becomeProgram(const ChildPlan& plan, int slave, const char* slaveName,
+                                int errorPipe) {
+    if (slave < 0) {
+        ::setsid();
+        slave = ::open(slaveName, O_RDWR);
+        if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
+    } else {
+        ::signal(SIGTTOU, SIG_IGN);
+        ::setpgid(0, 0);
+        ::tcsetpgrp(slave, ::getpid());
+    }
     for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (plan.cpuSeconds > 0) {
+        const rlimit cpu{static_cast<rlim_t>(plan.cpuSeconds), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -154,26 +175,32 @@ ChildPlan makePlan(const PtyOptions& options) {
 
 // Runs in the forked session leader, which plays the shell: it owns the terminal session so that
 // the program's process group is not orphaned (job-control stops then work), and reports the
-// program's pid and every change of its state through statusPipe.
+// program's pid and every change of its state through statusPipe. Where the program leads its own
+// session, this process stays outside it, as a terminal window does, and only reports.
 [[noreturn]] void becomeSessionLeader(const ChildPlan& plan, const char* slaveName, int master,
                                       int statusPipe, int errorPipe) {
     ::close(master);
-    ::setsid();
-    const int slave = ::open(slaveName, O_RDWR);
-    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
-    ::signal(SIGTTOU, SIG_IGN);
-    ::signal(SIGHUP, SIG_IGN);
+    int slave = -1;
+    if (!plan.leadsSession) {
+        ::setsid();
+        slave = ::open(slaveName, O_RDWR);
+        if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::signal(SIGHUP, SIG_IGN);
+    }
     const pid_t program = ::fork();
     if (program == 0) {
         ::close(statusPipe);
-        becomeProgram(plan, slave, errorPipe);
+        becomeProgram(plan, slave, slaveName, errorPipe);
     }
     ::close(errorPipe);
     if (program < 0) ::_exit(125);
-    ::setpgid(program, program);
-    ::tcsetpgrp(slave, program);
-    // The master must see the end of output once the program's own descriptors are closed.
-    ::close(slave);
+    if (slave >= 0) {
+        ::setpgid(program, program);
+        ::tcsetpgrp(slave, program);
+        // The master must see the end of output once the program's own descriptors are closed.
+        ::close(slave);
+    }
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::close(fd);
     StatusReport report{StatusReport::Started, program};
     writeAll(statusPipe, &report, sizeof report);
@@ -203,7 +230,7 @@ ChildPlan makePlan(const PtyOptions& options) {
 
 OutputAudit::OutputAudit(std::string allowedControls) : allowed_(std::move(allowedControls)) {}
 
-void OutputAudit::fault(std::string what) {
+void OutputAudit::fault(const std::string& what) {
     faults_.push_back(what + " at byte " + std::to_string(offset_));
 }
 
@@ -546,6 +573,17 @@ std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
     return exitStatus_;
 }
 
+std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!exitStatus_ && Clock::now() < deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        readStatusReports(true, std::min(left, std::chrono::milliseconds(100)));
+    }
+    if (!exitStatus_) return std::nullopt;
+    return waitExit();
+}
+
 termios PtySession::modes() const {
     termios now{};
     // On Linux the master side answers with the modes of the terminal the program sees.
@@ -597,6 +635,29 @@ int PtySession::pendingInput() const {
 }
 
 void PtySession::forgetScreen() { vterm_screen_reset(screen_, 1); }
+
+void PtySession::hangUp() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    eof_ = true;
+}
+
+bool PtySession::outputFull() const {
+    const int slave = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
+    pollfd entry{slave, POLLOUT, 0};
+    const bool full = ::poll(&entry, 1, 0) == 0;
+    ::close(slave);
+    return full;
+}
+
+bool PtySession::wrapsAtRightMargin() {
+    const std::string probe = "\x1b[1;" + std::to_string(columns_) + "Hab";
+    vterm_input_write(vterm_, probe.data(), probe.size());
+    // With auto-wrap the second character goes to the next row; without it, it takes the first's
+    // place in the last column.
+    return cellAt(1, columns_) == 'a' && cellAt(2, 1) == 'b';
+}
 
 std::uint8_t PtySession::cellAt(int row, int column) const {
     VTermScreenCell cell{};

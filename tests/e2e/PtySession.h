@@ -31,7 +31,7 @@ class OutputAudit {
 
   private:
     enum class State { Text, Escape, EscapeIntermediate, Csi, String, StringEscape };
-    void fault(std::string what);
+    void fault(const std::string& what);
     void text(unsigned char byte);
 
     std::string allowed_;
@@ -51,6 +51,11 @@ struct PtyOptions {
     std::string typedAhead;
     int rows = 25;
     int columns = 80;
+    // The program leads a session of its own on the terminal, as a terminal window, tmux or ssh
+    // start it: nobody there could resume it after a stop. Otherwise a shell's job.
+    bool leadsSession = false;
+    // A soft limit on the program's CPU time in seconds (none when 0); the hard one stays open.
+    int cpuSeconds = 0;
     // Changes made to the terminal's modes before the program starts (none when empty).
     std::function<void(termios&)> modes;
 };
@@ -79,7 +84,8 @@ class PtySession {
     static std::string_view functionKey(int number);
 
     // Starts the program in its own process group, in the foreground of a new terminal session, as
-    // a shell would; SDL_AUDIODRIVER is "dummy" unless the options set it. Throws when the program
+    // a shell would (or as the leader of that session, as the options say); SDL_AUDIODRIVER is
+    // "dummy" unless the options set it, and no core file is written. Throws when the program
     // cannot be started.
     explicit PtySession(PtyOptions options);
     ~PtySession();
@@ -123,6 +129,9 @@ class PtySession {
     bool waitStopped(std::chrono::milliseconds timeout = DefaultTimeout);
     // Waits until the program has ended and all its output is read; the wait status.
     std::optional<int> waitExit(std::chrono::milliseconds timeout = DefaultTimeout);
+    // The same, but reading none of the program's output until it has ended, as a terminal that
+    // does not read; what is left is read afterwards.
+    std::optional<int> waitExitUnread(std::chrono::milliseconds timeout = DefaultTimeout);
     bool running() const { return !exitStatus_; }
 
     // The terminal's modes as they stand now, and as they were before the program started.
@@ -133,6 +142,15 @@ class PtySession {
 
     // Sets a new window size for the terminal and the emulator; the program gets SIGWINCH.
     void resize(int rows, int columns);
+    // Closes the terminal's master side, as a terminal window closed without signals would: the
+    // program's terminal hangs up. Nothing can be written or read afterwards.
+    void hangUp();
+    // True when the terminal's output queue is full: the program's next write cannot go out
+    // until the output is read.
+    bool outputFull() const;
+    // Whether the emulator wraps at the right margin (auto-wrap on), found by printing two
+    // characters at the end of the top row: for the end of a test, since it changes the screen.
+    bool wrapsAtRightMargin();
     // Bytes the program has written to the terminal since its start, and all of them.
     std::size_t bytesOut() const { return output_.size(); }
     const std::string& output() const { return output_; }

@@ -4,7 +4,7 @@
 #include "console/Presentation.h"
 
 class CountingPresentation final : public Presentation {
-public:
+  public:
     bool present() override {
         ++count;
         return changed;

@@ -7,39 +7,39 @@
 #include "console/FatalError.h"
 
 class FatalCatcher {
-public:
+  public:
     FatalCatcher() : previous_(FatalError::setEnding(&FatalCatcher::toss)) {}
     ~FatalCatcher() { FatalError::setEnding(previous_); }
     FatalCatcher(const FatalCatcher&) = delete;
     FatalCatcher& operator=(const FatalCatcher&) = delete;
 
-private:
+  private:
     static void toss(const FatalReport& report) { throw report; }
     FatalError::Ending previous_;
 };
 
 // Expects the statement to end in a fatal error with this code (the message is checked too).
-#define EXPECT_FATAL(statement, expectedCode)                                                  \
-    do {                                                                                       \
-        FatalCatcher fatalCatcher_;                                                            \
-        try {                                                                                  \
-            statement;                                                                         \
-            ADD_FAILURE() << "no fatal error from: " #statement;                               \
-        } catch (const FatalReport& report_) {                                                 \
-            EXPECT_FALSE(report_.isBreak);                                                     \
-            EXPECT_EQ(static_cast<int>(report_.code), static_cast<int>(expectedCode))          \
-                << ErrorMessageTable::messageFor(report_.code);                                \
-        }                                                                                      \
+#define EXPECT_FATAL(statement, expectedCode)                                         \
+    do {                                                                              \
+        FatalCatcher fatalCatcher_;                                                   \
+        try {                                                                         \
+            statement;                                                                \
+            ADD_FAILURE() << "no fatal error from: " #statement;                      \
+        } catch (const FatalReport& report_) {                                        \
+            EXPECT_FALSE(report_.isBreak);                                            \
+            EXPECT_EQ(static_cast<int>(report_.code), static_cast<int>(expectedCode)) \
+                << ErrorMessageTable::messageFor(report_.code);                       \
+        }                                                                             \
     } while (false)
 
 // Expects the statement to end in the break report.
-#define EXPECT_BREAK_REPORT(statement)                                                         \
-    do {                                                                                       \
-        FatalCatcher fatalCatcher_;                                                            \
-        try {                                                                                  \
-            statement;                                                                         \
-            ADD_FAILURE() << "no break report from: " #statement;                              \
-        } catch (const FatalReport& report_) {                                                 \
-            EXPECT_TRUE(report_.isBreak);                                                      \
-        }                                                                                      \
+#define EXPECT_BREAK_REPORT(statement)                            \
+    do {                                                          \
+        FatalCatcher fatalCatcher_;                               \
+        try {                                                     \
+            statement;                                            \
+            ADD_FAILURE() << "no break report from: " #statement; \
+        } catch (const FatalReport& report_) {                    \
+            EXPECT_TRUE(report_.isBreak);                         \
+        }                                                         \
     } while (false)

@@ -5,10 +5,10 @@
 // that finds no key), and the files are its own. How the program leaves and which signals reach it
 // are the runner's: it hands in its process and its signals.
 #include "console/Console.h"
+#include "console/host/null/FixedTimeOfDay.h"
 #include "console/host/null/LastFramePresentation.h"
 #include "console/host/null/ManualClock.h"
 #include "console/host/null/MemoryFileSystem.h"
-#include "console/host/null/FixedTimeOfDay.h"
 #include "console/host/null/ScriptedKeySource.h"
 #include "console/host/null/SilentToneOutput.h"
 

@@ -1,15 +1,12 @@
 #include "console/host/sdl/FallbackTicker.h"
 
+#include "console/Units.h"
 #include "console/host/sdl/ToneFeed.h"
-
-namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
-}  // namespace
 
 FallbackTicker::FallbackTicker(ToneFeed& feed)
     : feed_(feed),
       renderer_(SampleRate, ToneRenderer::Pace::Clock),
-      buffer_(static_cast<std::size_t>(SampleRate * PeriodNs / NsPerSecond), 0.0f) {}
+      buffer_(static_cast<std::size_t>(SampleRate * PeriodNs / NanosecondsPerSecond), 0.0f) {}
 
 FallbackTicker::~FallbackTicker() { feed_.forgetRenderer(); }
 

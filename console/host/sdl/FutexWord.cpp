@@ -8,8 +8,9 @@
 #include <climits>
 #include <ctime>
 
+#include "console/Units.h"
+
 namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
 
 std::uint32_t* address(std::atomic<std::uint32_t>& word) {
     return reinterpret_cast<std::uint32_t*>(&word);
@@ -30,8 +31,8 @@ void FutexWord::set(std::uint32_t value) noexcept {
 // is read: either the change sees the waiter or the waiter sees the change.
 void FutexWord::wait(std::uint32_t seen, std::int64_t timeoutNs) const noexcept {
     timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(timeoutNs / NsPerSecond);
-    timeout.tv_nsec = static_cast<long>(timeoutNs % NsPerSecond);
+    timeout.tv_sec = static_cast<time_t>(timeoutNs / NanosecondsPerSecond);
+    timeout.tv_nsec = static_cast<long>(timeoutNs % NanosecondsPerSecond);
     waiters_.fetch_add(1, std::memory_order_seq_cst);
     syscall(SYS_futex, address(word_), FUTEX_WAIT_PRIVATE, seen, timeoutNs < 0 ? nullptr : &timeout,
             nullptr, 0);

@@ -1,10 +1,10 @@
 #include "console/host/sdl/SdlToneOutput.h"
 
+#include "console/Units.h"
 #include "console/host/sdl/SdlControlThread.h"
 #include "console/sound/ToneRenderer.h"
 
 namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
 // A wait of the program's thread looks again after this, whatever happened.
 constexpr std::int64_t ProgramWaitLimitNs = 50'000'000;
 }  // namespace
@@ -34,7 +34,8 @@ std::int64_t SdlToneOutput::tickTimeNs() const noexcept {
 std::int64_t SdlToneOutput::tickStreamNs() const noexcept {
     const ToneRenderer* renderer = feed_.tickingRenderer();
     if (renderer == nullptr) return 0;
-    return static_cast<std::int64_t>(renderer->tickSample() * NsPerSecond / renderer->sampleRate());
+    return static_cast<std::int64_t>(renderer->tickSample() * NanosecondsPerSecond /
+                                     renderer->sampleRate());
 }
 
 std::uint64_t SdlToneOutput::underruns() const noexcept { return feed_.underruns(); }

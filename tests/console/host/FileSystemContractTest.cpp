@@ -58,6 +58,7 @@ struct MediumKind {
 };
 
 // The kind by its name, which keeps the tests' names the same from build to build.
+// NOLINTNEXTLINE(readability-identifier-naming): GoogleTest looks up a value printer by this name.
 void PrintTo(const MediumKind& kind, std::ostream* out) { *out << kind.name; }
 
 class FileSystemContractTest : public ::testing::TestWithParam<MediumKind> {

@@ -57,9 +57,20 @@ TEST_F(HostSignalsTest, TerminationIsNotedAndWakes) {
         ASSERT_FALSE(signals.terminationPending());
         ASSERT_EQ(::raise(signal), 0);
         EXPECT_TRUE(signals.terminationPending());
+        EXPECT_TRUE(HostSignals::endRequested());
         EXPECT_EQ(woken.load(), 1);
         EXPECT_FALSE(mark.pending());
     }
+}
+
+// The host's own request to end (the terminal gone) is taken as a hang-up: pending, and the wait
+// is woken.
+TEST_F(HostSignalsTest, HostRequestEndsAsAHangUp) {
+    ASSERT_FALSE(HostSignals::endRequested());
+    HostSignals::requestEnd();
+    EXPECT_TRUE(signals.terminationPending());
+    EXPECT_TRUE(HostSignals::endRequested());
+    EXPECT_EQ(woken.load(), 1);
 }
 
 // putBack() puts back the dispositions that install() found, once however often it runs.
@@ -77,6 +88,10 @@ TEST(HostSignalsPutBackTest, PutsBackWhatItFound) {
     struct sigaction after {};
     sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+    for (int signal : {SIGUSR1, SIGPIPE, SIGRTMIN}) {
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 int reportPipe = -1;
@@ -191,12 +206,22 @@ struct CrashCase {
     int signal;
 };
 
-// A crash, and a divide trap where no safe point is set, give the terminal back before the default
+void sendFpe(void*) { ::kill(::getpid(), SIGFPE); }
+
+// A crash, a divide trap where no safe point is set, a SIGFPE sent rather than trapped, and every
+// other signal whose default action ends the process give the terminal back before that default
 // action, which still ends the process with that signal.
 TEST(HostSignalsTrapTest, CrashRestoresTheTerminalFirst) {
     const CrashCase cases[] = {
         {"abort", [] { ::raise(SIGABRT); }, SIGABRT},
         {"divide outside runTrapped", [] { divideByZero(nullptr); }, SIGFPE},
+        {"SIGFPE sent under runTrapped", [] { HostSignals::runTrapped(&sendFpe, nullptr); },
+         SIGFPE},
+        {"SIGUSR1", [] { ::raise(SIGUSR1); }, SIGUSR1},
+        {"SIGPIPE", [] { ::raise(SIGPIPE); }, SIGPIPE},
+        {"SIGXCPU", [] { ::raise(SIGXCPU); }, SIGXCPU},
+        {"SIGILL", [] { ::raise(SIGILL); }, SIGILL},
+        {"SIGRTMAX", [] { ::raise(SIGRTMAX); }, SIGRTMAX},
     };
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(c.crash);
@@ -212,5 +237,23 @@ TEST(HostSignalsTrapTest, CrashRestoresTheTerminalFirst) {
         EXPECT_EQ(got, "R");
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     }
+}
+// A signal whose default action would end the process, but which whoever started the program
+// ignores, stays ignored: the program goes on.
+TEST(HostSignalsTrapTest, IgnoredSignalStaysIgnored) {
+    int status = 0;
+    const std::string got = runChild(
+        [] {
+            ::signal(SIGUSR2, SIG_IGN);
+            BreakMark mark;
+            HostSignals signals({&wake, &restoreAndMark});
+            signals.install({&mark, &silence, nullptr});
+            ::raise(SIGUSR2);
+            [[maybe_unused]] ssize_t n = ::write(reportPipe, "on", 2);
+            _exit(0);
+        },
+        status);
+    EXPECT_EQ(got, "on");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 }  // namespace

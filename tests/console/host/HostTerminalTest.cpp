@@ -1,13 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "console/host/HostTerminal.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -197,5 +202,120 @@ TEST_F(HostTerminalTest, DestructorPutsBackHandlers) {
     struct sigaction after {};
     sigaction(SIGWINCH, nullptr, &after);
     EXPECT_EQ(after.sa_handler, found.sa_handler);
+}
+// The end hooks as the signals would answer them.
+std::atomic<bool> endAsked{false};
+std::atomic<int> goneReports{0};
+bool asked() noexcept { return endAsked.load(); }
+void gone() noexcept { ++goneReports; }
+
+class HostTerminalEndTest : public HostTerminalTest {
+  protected:
+    void SetUp() override {
+        HostTerminalTest::SetUp();
+        endAsked = false;
+        goneReports = 0;
+    }
+    // True while the terminal's output queue has no room: nothing more can be written.
+    bool outputFull() const {
+        pollfd entry{slave, POLLOUT, 0};
+        return ::poll(&entry, 1, 0) == 0;
+    }
+    // Waits for the condition, a generous while at most.
+    template <typename Condition>
+    static bool eventually(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void closeMaster() {
+        ::close(master);
+        master = -1;
+    }
+};
+
+// Lets a write under way go at the end of a test that failed before it could end it, so that the
+// test does not wait for it for ever.
+struct LetWriteGo {
+    ~LetWriteGo() {
+        endAsked = true;
+        HostTerminal::wakeFromSignal();
+    }
+};
+
+constexpr std::size_t ManyBytes = std::size_t{1} << 20;
+
+// Without an end requested a write waits for room for as long as it takes: a terminal that reads
+// slowly gets every byte, and the descriptor's own flags are as they were after the restore.
+TEST_F(HostTerminalEndTest, WriteWaitsForRoomUntilAllIsTaken) {
+    HostTerminal terminal(clock, slave);
+    terminal.setEndHooks({&asked, &gone});
+    terminal.enterProgramMode();
+    output();
+    const std::string bytes(ManyBytes, 'x');
+    auto writing = std::async(std::launch::async, [&] { terminal.write(bytes); });
+    const LetWriteGo letGo;
+    std::size_t received = 0;
+    ASSERT_TRUE(eventually([&] {
+        received += output().size();
+        return received >= bytes.size();
+    }));
+    ASSERT_EQ(writing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(received, bytes.size());
+    terminal.restore();
+    EXPECT_EQ(::fcntl(slave, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(goneReports.load(), 0);
+}
+
+// A write blocked because the terminal reads nothing gives up once an end is requested and the
+// wait is woken; the restore then drops what the terminal has not read, so that the restoring
+// sequence is what it reads next, and gives the modes back.
+TEST_F(HostTerminalEndTest, BlockedWriteGivesUpOnceAnEndIsRequested) {
+    HostTerminal terminal(clock, slave);
+    terminal.setEndHooks({&asked, &gone});
+    terminal.enterProgramMode();
+    const std::string bytes(ManyBytes, 'x');
+    auto writing = std::async(std::launch::async, [&] { terminal.write(bytes); });
+    const LetWriteGo letGo;
+    ASSERT_TRUE(eventually([&] { return outputFull(); }));
+    ASSERT_NE(writing.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    endAsked = true;
+    HostTerminal::wakeFromSignal();
+    ASSERT_EQ(writing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    terminal.restore();
+    EXPECT_TRUE(sameModes(modes(), before));
+    const std::string shown = output();
+    EXPECT_LT(shown.size(), bytes.size());
+    // After the last of the frame's bytes that got through: the cursor and the margins back.
+    const std::string after = shown.substr(shown.find_last_of('x') + 1);
+    EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << after;
+    EXPECT_NE(after.find("\x1b[?7h"), std::string::npos) << after;
+    EXPECT_EQ(goneReports.load(), 0);
+}
+
+// The end of the terminal's input (its other side closed) is reported once, as the terminal gone.
+TEST_F(HostTerminalEndTest, InputEndReportsTheTerminalGone) {
+    HostTerminal terminal(clock, slave);
+    terminal.setEndHooks({&asked, &gone});
+    terminal.enterProgramMode();
+    closeMaster();
+    EXPECT_EQ(terminal.readInput(clock.nowNs() + 3600 * 1'000'000'000LL), "");
+    EXPECT_EQ(goneReports.load(), 1);
+    EXPECT_EQ(terminal.readInput(clock.nowNs()), "");
+    EXPECT_EQ(goneReports.load(), 1);
+}
+
+// A write to a terminal that is gone drops the bytes at once and reports it.
+TEST_F(HostTerminalEndTest, WriteToAGoneTerminalReportsIt) {
+    HostTerminal terminal(clock, slave);
+    terminal.setEndHooks({&asked, &gone});
+    terminal.enterProgramMode();
+    closeMaster();
+    terminal.write("frame");
+    EXPECT_GE(goneReports.load(), 1);
 }
 }  // namespace

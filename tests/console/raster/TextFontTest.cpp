@@ -108,7 +108,7 @@ struct GlyphCase {
 };
 
 // clang-format off
-const GlyphCase glyphCases[] = {
+const GlyphCase GlyphCases[] = {
     {0x01, "smiling face", {
         "........", "........", ".######.", "#......#", "#.#..#.#", "#......#", "#......#", "#.####.#",
         "#..##..#", "#......#", "#......#", ".######.", "........", "........", "........", "........"}},
@@ -126,7 +126,7 @@ const GlyphCase glyphCases[] = {
 
 // The glyphs the game and its pen are drawn with look as they should: ☺, ╔, █ and δ.
 TEST(TextFontTest, KnownGlyphsHaveTheirShapes) {
-    for (const GlyphCase& c : glyphCases) {
+    for (const GlyphCase& c : GlyphCases) {
         EXPECT_EQ(pictureOf(TextFont::glyph(c.code)), c.picture) << c.name;
     }
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "console/sound/SquareWave.h"
 #include "console/ToneOutput.h"
+#include "console/sound/SquareWave.h"
 
 namespace {
 constexpr std::uint32_t Rate = 48'000;

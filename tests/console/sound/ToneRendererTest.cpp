@@ -11,8 +11,8 @@
 #include "console/Presentation.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "console/sound/ToneRenderer.h"
-#include "tests/support/NoPresentation.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/NoPresentation.h"
 
 namespace {
 constexpr std::uint32_t Rate = 48'000;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/Clock.h"
-#include "console/terminal/KeyDecoder.h"
 #include "console/Presentation.h"
+#include "console/terminal/KeyDecoder.h"
 #include "console/terminal/TerminalKeySource.h"
 #include "tests/support/CountingPresentation.h"
 #include "tests/support/FakeMonotonicClock.h"

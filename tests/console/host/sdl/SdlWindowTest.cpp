@@ -14,6 +14,7 @@
 #include "console/raster/CursorBlink.h"
 #include "console/raster/TextModeRasterizer.h"
 #include "tests/support/FakeMonotonicClock.h"
+#include "tests/support/IgnoredLeaks.h"
 #include "tests/support/PamImage.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -42,6 +43,7 @@ class SdlWindowTest : public ::testing::Test {
     std::optional<RgbaImage> shown() const { return PamImage::read(dir.path() + "/" + DumpName); }
     void forgetShown() const { std::remove((dir.path() + "/" + DumpName).c_str()); }
 
+    IgnoredLeaks sdlVideoLeaks;
     ScratchDirectory dir;
     std::unique_ptr<SdlWindow> window;
 };

@@ -1,0 +1,147 @@
+// Benchmark of the web page in the system's headless Chromium; prints each figure beside its
+// target. Run by hand (scripts/web-bench.sh), never as a test. Usage: node page-bench.mjs PAGE_DIR
+import { readFileSync, readdirSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { join } from 'node:path';
+import { CanvasHash, evaluate, launchBrowser, waitFor } from '../../tests/web/browser.mjs';
+import { serve } from '../../tests/web/serve.mjs';
+
+const pageDir = process.argv[2];
+if (!pageDir) {
+    console.error('usage: node page-bench.mjs PAGE_DIR');
+    process.exit(2);
+}
+const Loads = 10;
+const Presses = 200;
+const CpuSeconds = 10;
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+}
+function percentile(values, p) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+}
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+function sizes() {
+    let raw = 0;
+    let gzipped = 0;
+    console.log('file                 raw        gzip -9');
+    for (const name of readdirSync(pageDir).sort()) {
+        if (!/\.(js|wasm|html)$/.test(name)) continue;
+        const bytes = readFileSync(join(pageDir, name));
+        const zipped = gzipSync(bytes, { level: 9 }).length;
+        raw += bytes.length;
+        gzipped += zipped;
+        console.log(`${name.padEnd(20)} ${kb(bytes.length).padStart(9)}  ${kb(zipped).padStart(9)}`);
+    }
+    const wasm = readFileSync(join(pageDir, 'elephant.wasm')).length;
+    const js = readFileSync(join(pageDir, 'elephant.js')).length;
+    console.log(`wasm + elephant.js: ${kb(wasm + js)} (target at most 600 KB)`);
+    console.log(`all page files: ${kb(raw)} raw, ${kb(gzipped)} gzipped (target at most 250 KB gzipped)`);
+}
+
+// CPU seconds used by the browser and all its child processes so far.
+function browserCpuSeconds(rootPid) {
+    const parents = new Map();
+    const times = new Map();
+    for (const entry of readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            parents.set(Number(entry), Number(fields[1]));
+            times.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+        } catch {
+            // gone meanwhile
+        }
+    }
+    let ticks = 0;
+    for (const [pid, time] of times) {
+        for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+            if (p === rootPid) {
+                ticks += time;
+                break;
+            }
+        }
+    }
+    return ticks / 100;
+}
+
+async function cpuShare(rootPid) {
+    const before = browserCpuSeconds(rootPid);
+    await new Promise((done) => setTimeout(done, CpuSeconds * 1000));
+    return (browserCpuSeconds(rootPid) - before) / CpuSeconds;
+}
+
+async function open(browser, address) {
+    const page = await browser.newPage();
+    await page.goto(`${address}index.html`);
+    const session = await page.createCDPSession();
+    await waitFor(session, 'window.elephantPage && elephantPage.screen.frames > 0');
+    return { page, session };
+}
+
+async function firstFrames(browser, address) {
+    const times = [];
+    const parsed = [];
+    const fetched = [];
+    for (let i = 0; i < Loads; i += 1) {
+        const { page, session } = await open(browser, address);
+        times.push(await evaluate(session, 'elephantPage.screen.firstFrameAt'));
+        parsed.push(await evaluate(session,
+            "performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd"));
+        fetched.push(await evaluate(session, `performance.getEntriesByType('resource')
+            .find((entry) => entry.name.endsWith('elephant.wasm')).responseEnd`));
+        await page.close();
+    }
+    console.log(`load to first frame: median ${median(times).toFixed(1)} ms over ${Loads} loads ` +
+        `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}; target at most 500 ms); ` +
+        `medians: page parsed ${median(parsed).toFixed(1)} ms, wasm fetched ${median(fetched).toFixed(1)} ms`);
+}
+
+async function keyToCanvas(page, session) {
+    await evaluate(session, `window.addEventListener('keydown', (e) => { window.benchKeyAt = e.timeStamp; }, true)`);
+    const latencies = [];
+    for (let i = 0; i < Presses; i += 1) {
+        const frames = await evaluate(session, 'elephantPage.screen.frames');
+        await page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+        await waitFor(session, `elephantPage.screen.frames > ${frames}`);
+        latencies.push(await evaluate(session, 'elephantPage.screen.lastFrameAt - window.benchKeyAt'));
+    }
+    console.log(`key press to changed canvas: median ${median(latencies).toFixed(2)} ms, ` +
+        `p95 ${percentile(latencies, 95).toFixed(2)} ms over ${Presses} presses ` +
+        '(targets median at most 5 ms, p95 at most 16.7 ms)');
+}
+
+sizes();
+const { server, url: address } = await serve(pageDir);
+const chromium = await launchBrowser();
+try {
+    await firstFrames(chromium.browser, address);
+
+    const { page, session } = await open(chromium.browser, address);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
+    await waitFor(session, `(${CanvasHash}) !== 0`);
+    await keyToCanvas(page, session);
+
+    // A settled round: the tunes over, the audio link resting, only the clock's text changing.
+    await waitFor(session, "elephantPage.audio.context.state === 'suspended'", 30000);
+    const pid = chromium.browser.process().pid;
+    const round = await cpuShare(pid);
+    const framesBefore = await evaluate(session, 'elephantPage.screen.frames');
+    await page.close();
+    const blank = await chromium.browser.newPage();
+    await blank.goto('about:blank');
+    const empty = await cpuShare(pid);
+    await blank.close();
+    console.log(`CPU of all browser processes: settled round ${(round * 100).toFixed(2)} %, ` +
+        `empty page ${(empty * 100).toFixed(2)} %, difference ${((round - empty) * 100).toFixed(2)} % ` +
+        `of one core (target at most 2 %); ${framesBefore} frames drawn in all`);
+} finally {
+    await chromium.close();
+    server.close();
+}

@@ -1,0 +1,69 @@
+#include "console/host/web/WebPage.h"
+
+#include <emscripten.h>
+
+// Each body calls the page object that elephant-page.js hands to the module as Module.elephantPage.
+// clang-format off
+EM_ASYNC_JS(void, elephant_page_wait, (double deadlineMs), {
+    await Module.elephantPage.wait(deadlineMs);
+});
+EM_JS(int, elephant_page_key_waiting, (), { return Module.elephantPage.keyWaiting(); });
+EM_JS(int, elephant_page_take_key, (std::int32_t* out), { return Module.elephantPage.takeKey(out); });
+EM_JS(int, elephant_page_take_break, (), { return Module.elephantPage.takeBreak(); });
+EM_JS(void, elephant_page_settled, (), { Module.elephantPage.settled(); });
+EM_JS(void, elephant_page_show_frame, (const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount), {
+    Module.elephantPage.showFrame(rgba, width, height, firstRow, rowCount);
+});
+EM_JS(int, elephant_page_audio_state, (), { return Module.elephantPage.audio.state(); });
+EM_JS(int, elephant_page_audio_rate, (), { return Module.elephantPage.audio.sampleRate(); });
+EM_JS(int, elephant_page_audio_queued, (), { return Module.elephantPage.audio.queued(); });
+EM_JS(void, elephant_page_audio_push, (const float* samples, int count), {
+    Module.elephantPage.audio.push(samples, count);
+});
+EM_JS(void, elephant_page_audio_flush, (), { Module.elephantPage.audio.flush(); });
+EM_JS(void, elephant_page_audio_idle, (), { Module.elephantPage.audio.idle(); });
+EM_JS(double, elephant_page_time_of_day, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+EM_JS(void, elephant_page_ended, (int status), { Module.elephantPage.ended(status); });
+EM_ASYNC_JS(void, elephant_page_halt, (), { await new Promise(() => {}); });
+// clang-format on
+
+namespace WebPage {
+void wait(double deadlineMs) { elephant_page_wait(deadlineMs); }
+
+bool keyWaiting() { return elephant_page_key_waiting() != 0; }
+
+bool takeKey(WebKeyEvent& event) { return elephant_page_take_key(&event.usage) != 0; }
+
+bool takeBreak() { return elephant_page_take_break() != 0; }
+
+void settled() { elephant_page_settled(); }
+
+void showFrame(const std::uint8_t* rgba, int width, int height, int firstRow, int rowCount) {
+    elephant_page_show_frame(rgba, width, height, firstRow, rowCount);
+}
+
+AudioState audioState() { return static_cast<AudioState>(elephant_page_audio_state()); }
+
+std::uint32_t audioSampleRate() { return static_cast<std::uint32_t>(elephant_page_audio_rate()); }
+
+std::uint32_t audioQueued() { return static_cast<std::uint32_t>(elephant_page_audio_queued()); }
+
+void audioPush(const float* samples, std::size_t count) {
+    elephant_page_audio_push(samples, static_cast<int>(count));
+}
+
+void audioFlush() { elephant_page_audio_flush(); }
+
+void audioIdle() { elephant_page_audio_idle(); }
+
+double localTimeOfDayMs() { return elephant_page_time_of_day(); }
+
+void ended(int status) { elephant_page_ended(status); }
+
+void halt() {
+    for (;;) elephant_page_halt();
+}
+}  // namespace WebPage

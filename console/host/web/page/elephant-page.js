@@ -1,0 +1,452 @@
+// The page's side of the web host. It starts the program (elephant.js and elephant.wasm, built from
+// the game's sources) and answers what the program's host asks through Module.elephantPage: the wait
+// that resumes on a key or at a deadline, the key events in host-neutral terms (USB HID usage,
+// modifiers, the character typed), the frame put on the canvas, the audio link fed with the tone
+// renderer's samples, and the end. It also holds the first-gesture gate, fits the canvas to the
+// window, and starts the game again after an end, with the packed texts or another file of them.
+'use strict';
+
+(() => {
+    const FrameWidth = 720;
+    const FrameHeight = 400;
+    const Modifier = { Shift: 1, Ctrl: 2, Alt: 4, Meta: 8 };
+    const AudioState = { Locked: 0, Ready: 1, Unavailable: 2 };
+    const SampleRate = 48000;
+    const WorkletName = 'elephant-tone-queue';
+    const WorkletUrl = 'tone-worklet.js';
+    const TextsFile = '/elephant.led';
+
+    // USB HID keyboard usages (page 7), the host-neutral key codes, by KeyboardEvent.code.
+    const UsageByCode = new Map([
+        ['Enter', 0x28], ['Escape', 0x29], ['Backspace', 0x2a], ['Tab', 0x2b], ['Space', 0x2c],
+        ['Minus', 0x2d], ['Equal', 0x2e], ['BracketLeft', 0x2f], ['BracketRight', 0x30],
+        ['Backslash', 0x31], ['IntlHash', 0x32], ['Semicolon', 0x33], ['Quote', 0x34],
+        ['Backquote', 0x35], ['Comma', 0x36], ['Period', 0x37], ['Slash', 0x38],
+        ['CapsLock', 0x39], ['PrintScreen', 0x46], ['ScrollLock', 0x47], ['Pause', 0x48],
+        ['Insert', 0x49], ['Home', 0x4a], ['PageUp', 0x4b], ['Delete', 0x4c], ['End', 0x4d],
+        ['PageDown', 0x4e], ['ArrowRight', 0x4f], ['ArrowLeft', 0x50], ['ArrowDown', 0x51],
+        ['ArrowUp', 0x52], ['NumLock', 0x53], ['NumpadDivide', 0x54], ['NumpadMultiply', 0x55],
+        ['NumpadSubtract', 0x56], ['NumpadAdd', 0x57], ['NumpadEnter', 0x58],
+        ['Numpad0', 0x62], ['NumpadDecimal', 0x63], ['IntlBackslash', 0x64],
+        ['ContextMenu', 0x65], ['NumpadEqual', 0x67], ['IntlRo', 0x87], ['IntlYen', 0x89],
+        ['ControlLeft', 0xe0], ['ShiftLeft', 0xe1], ['AltLeft', 0xe2], ['MetaLeft', 0xe3],
+        ['ControlRight', 0xe4], ['ShiftRight', 0xe5], ['AltRight', 0xe6], ['MetaRight', 0xe7],
+    ]);
+    for (let i = 0; i < 26; i += 1) UsageByCode.set(`Key${String.fromCharCode(65 + i)}`, 0x04 + i);
+    for (let i = 1; i <= 9; i += 1) UsageByCode.set(`Digit${i}`, 0x1d + i);
+    UsageByCode.set('Digit0', 0x27);
+    for (let i = 1; i <= 12; i += 1) UsageByCode.set(`F${i}`, 0x39 + i);
+    for (let i = 13; i <= 24; i += 1) UsageByCode.set(`F${i}`, 0x5b + i);
+    for (let i = 1; i <= 9; i += 1) UsageByCode.set(`Numpad${i}`, 0x58 + i);
+
+    // The keypad's keys without NumLock name the key they stand for; so does a key without a code.
+    const UsageByKey = new Map([
+        ['ArrowUp', 0x52], ['ArrowDown', 0x51], ['ArrowLeft', 0x50], ['ArrowRight', 0x4f],
+        ['Home', 0x4a], ['End', 0x4d], ['PageUp', 0x4b], ['PageDown', 0x4e], ['Insert', 0x49],
+        ['Delete', 0x4c], ['Enter', 0x28], ['Escape', 0x29], ['Backspace', 0x2a], ['Tab', 0x2b],
+    ]);
+    for (let i = 1; i <= 12; i += 1) UsageByKey.set(`F${i}`, 0x39 + i);
+
+    const LoneModifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock']);
+
+    function usageOf(event) {
+        if (event.code === '' || event.code.startsWith('Numpad')) {
+            const named = UsageByKey.get(event.key);
+            if (named !== undefined) return named;
+        }
+        return UsageByCode.get(event.code) ?? 0;
+    }
+
+    function modifiersOf(event) {
+        // A character typed with AltGr is the character, not Ctrl and Alt.
+        const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+        return (event.shiftKey ? Modifier.Shift : 0) |
+            (event.ctrlKey && !altGraph ? Modifier.Ctrl : 0) |
+            (event.altKey && !altGraph ? Modifier.Alt : 0) |
+            (event.metaKey ? Modifier.Meta : 0);
+    }
+
+    function codePointOf(event) {
+        const characters = Array.from(event.key);
+        return characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    }
+
+    // Ctrl-C and Ctrl-Break: the break, never a key.
+    function isBreak(event) {
+        if (!event.ctrlKey || event.altKey) return false;
+        return event.key === 'c' || event.key === 'C' || event.key === 'Cancel' ||
+            event.code === 'Pause';
+    }
+
+    // The WebAudio side of the tone output: a worklet that plays what is pushed, the context
+    // suspended whenever nothing is left to play.
+    class AudioLink {
+        constructor() {
+            this.status = AudioState.Locked;
+            this.context = null;
+            this.node = null;
+            this.gestured = false;
+            this.onReady = () => {};
+            this.pushed = 0;
+            this.taken = 0;
+            this.takenFrame = 0;
+            this.playing = false;
+            this.idleAsked = true;
+            this.underruns = 0;
+        }
+
+        async prepare() {
+            if (typeof AudioContext === 'undefined' || typeof AudioWorkletNode === 'undefined') {
+                this.status = AudioState.Unavailable;
+                return;
+            }
+            try {
+                this.context = new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
+                await this.context.audioWorklet.addModule(WorkletUrl);
+                this.node = new AudioWorkletNode(this.context, WorkletName, {
+                    numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+                });
+                this.node.port.onmessage = (message) => this.report(message.data);
+                this.node.connect(this.context.destination);
+            } catch (error) {
+                console.warn('No audio:', error);
+                this.status = AudioState.Unavailable;
+                return;
+            }
+            if (this.gestured) this.ready();
+        }
+
+        // Inside the first gesture's handler, where the browser lets the context start.
+        unlock() {
+            if (this.gestured) return;
+            this.gestured = true;
+            if (this.context) this.context.resume();
+            if (this.node) this.ready();
+        }
+
+        ready() {
+            if (this.status !== AudioState.Locked) return;
+            this.status = AudioState.Ready;
+            this.rest();
+            this.onReady();
+        }
+
+        state() { return this.status; }
+        sampleRate() { return this.context ? this.context.sampleRate : 0; }
+
+        // Pushed and not yet played: the last report, moved on by the context's clock since.
+        queued() {
+            let taken = this.taken;
+            if (this.playing && this.context.state === 'running') {
+                const frame = Math.round(this.context.currentTime * this.context.sampleRate);
+                taken += Math.max(0, frame - this.takenFrame);
+            }
+            return Math.max(0, this.pushed - Math.min(taken, this.pushed));
+        }
+
+        push(samples) {
+            // Counted before the transfer, which leaves the array empty.
+            this.pushed += samples.length;
+            this.node.port.postMessage({ samples }, [samples.buffer]);
+            this.idleAsked = false;
+            if (this.context.state !== 'running') this.context.resume();
+        }
+
+        flush() {
+            this.node.port.postMessage({ flush: true });
+            this.taken = this.pushed;
+            this.playing = false;
+        }
+
+        idle() {
+            this.idleAsked = true;
+            if (this.queued() === 0) this.rest();
+        }
+
+        rest() {
+            if (this.context.state === 'running') this.context.suspend();
+        }
+
+        report({ taken, frame, playing }) {
+            if (taken >= this.taken) {
+                this.taken = taken;
+                this.takenFrame = frame;
+            }
+            if (this.playing && !playing && !this.idleAsked) this.underruns += 1;
+            this.playing = playing;
+            if (!playing && this.idleAsked) this.rest();
+        }
+    }
+
+    // The canvas, fitted to the window by whole device pixels per frame pixel where it fits.
+    class Screen {
+        constructor(canvas, reserved) {
+            this.canvas = canvas;
+            this.context = canvas.getContext('2d', { alpha: false });
+            this.reserved = reserved;
+            this.frames = 0;
+            this.firstFrameAt = 0;
+            this.lastFrameAt = 0;
+            window.addEventListener('resize', () => this.fit());
+            this.fit();
+        }
+
+        fit() {
+            const ratio = window.devicePixelRatio || 1;
+            const width = window.innerWidth * ratio;
+            const height = Math.max(1, window.innerHeight - this.reserved()) * ratio;
+            let scale = Math.min(width / FrameWidth, height / FrameHeight);
+            if (scale >= 1) scale = Math.floor(scale);
+            this.canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
+            this.canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
+            // The height of one text row, for the lines the page writes over the screen.
+            document.documentElement.style.setProperty('--row', `${(FrameHeight * scale) / ratio / 25}px`);
+        }
+
+        show(image, firstRow, rowCount) {
+            this.context.putImageData(image, 0, 0, 0, firstRow, FrameWidth, rowCount);
+            this.frames += 1;
+            this.lastFrameAt = performance.now();
+            if (this.firstFrameAt === 0) this.firstFrameAt = this.lastFrameAt;
+        }
+    }
+
+    // One run of the program: its module instance, its key queue and its wait.
+    class Program {
+        constructor(page, texts) {
+            this.page = page;
+            this.keys = [];
+            this.breakPending = false;
+            this.woken = false;
+            this.resume = null;
+            this.timer = 0;
+            this.stopped = false;
+            this.image = null;
+            // True once the program has told that its screen settled after the last key event.
+            this.settled = false;
+            const link = page.audio;
+            const self = this;
+            // What the program's host calls; see console/host/web/WebPage.cpp.
+            this.module = {
+                elephantPage: {
+                    wait: (deadlineMs) => this.wait(deadlineMs),
+                    keyWaiting: () => (this.keys.length > 0 ? 1 : 0),
+                    takeKey: (pointer) => this.takeKey(pointer),
+                    takeBreak: () => this.takeBreak(),
+                    settled: () => { this.settled = true; },
+                    showFrame: (pointer, width, height, firstRow, rowCount) =>
+                        this.showFrame(pointer, width, height, firstRow, rowCount),
+                    audio: {
+                        state: () => link.state(),
+                        sampleRate: () => link.sampleRate(),
+                        queued: () => link.queued(),
+                        push: (pointer, count) =>
+                            link.push(self.module.HEAPF32.slice(pointer >> 2, (pointer >> 2) + count)),
+                        flush: () => link.flush(),
+                        idle: () => link.idle(),
+                    },
+                    ended: (status) => page.ended(this, status),
+                },
+                // Another file of texts takes the packed one's place before the program starts.
+                onRuntimeInitialized() {
+                    if (texts) self.module.FS.writeFile(TextsFile, texts);
+                },
+                print: (text) => console.log(text),
+                printErr: (text) => console.error(text),
+            };
+            createElephant(this.module);
+        }
+
+        wait(deadlineMs) {
+            // A program that has been replaced stays asleep for good.
+            if (this.stopped) return new Promise(() => {});
+            if (this.woken || this.keys.length > 0 || this.breakPending) {
+                this.woken = false;
+                return Promise.resolve();
+            }
+            return new Promise((resolve) => {
+                this.resume = resolve;
+                this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+            });
+        }
+
+        wake() {
+            if (this.resume === null) {
+                this.woken = true;
+                return;
+            }
+            clearTimeout(this.timer);
+            const resume = this.resume;
+            this.resume = null;
+            resume();
+        }
+
+        stop() {
+            this.stopped = true;
+            clearTimeout(this.timer);
+            this.resume = null;
+        }
+
+        key(event, pressed) {
+            this.settled = false;
+            this.keys.push({
+                usage: usageOf(event),
+                modifiers: modifiersOf(event),
+                codePoint: pressed ? codePointOf(event) : 0,
+                pressed: pressed ? 1 : 0,
+            });
+            this.wake();
+        }
+
+        pressBreak() {
+            this.breakPending = true;
+            this.wake();
+        }
+
+        takeKey(pointer) {
+            const event = this.keys.shift();
+            if (event === undefined) return 0;
+            const heap = this.module.HEAP32;
+            const at = pointer >> 2;
+            heap[at] = event.usage;
+            heap[at + 1] = event.modifiers;
+            heap[at + 2] = event.codePoint;
+            heap[at + 3] = event.pressed;
+            return 1;
+        }
+
+        takeBreak() {
+            const pending = this.breakPending;
+            this.breakPending = false;
+            return pending ? 1 : 0;
+        }
+
+        showFrame(pointer, width, height, firstRow, rowCount) {
+            const memory = this.module.HEAPU8.buffer;
+            if (this.image === null || this.imageMemory !== memory || this.imagePointer !== pointer) {
+                const bytes = new Uint8ClampedArray(memory, pointer, width * height * 4);
+                this.image = new ImageData(bytes, width, height);
+                this.imageMemory = memory;
+                this.imagePointer = pointer;
+            }
+            this.page.screen.show(this.image, firstRow, rowCount);
+        }
+    }
+
+    // The page: the gate, the keys, the end and the start again.
+    class Page {
+        constructor() {
+            this.gate = document.getElementById('gate');
+            this.end = document.getElementById('end');
+            this.again = document.getElementById('again');
+            this.picker = document.getElementById('texts');
+            this.notice = document.getElementById('notice');
+            const controls = document.getElementById('controls');
+            this.screen = new Screen(document.getElementById('grid'),
+                () => controls.offsetHeight + (this.end.hidden ? 0 : this.end.offsetHeight));
+            this.audio = new AudioLink();
+            this.audio.onReady = () => this.program && this.program.wake();
+            this.texts = null;
+            this.program = null;
+            this.running = false;
+
+            window.addEventListener('keydown', (event) => this.onKey(event, true), true);
+            window.addEventListener('keyup', (event) => this.onKey(event, false), true);
+            this.screen.canvas.addEventListener('pointerdown', () => this.onGesture());
+            this.gate.addEventListener('pointerdown', () => this.onGesture());
+            this.again.addEventListener('click', () => {
+                this.onGesture();
+                this.start();
+            });
+            this.picker.addEventListener('change', () => this.loadPicked());
+        }
+
+        async open() {
+            this.audio.prepare();
+            const wanted = new URLSearchParams(window.location.search).get('texts');
+            if (wanted) {
+                try {
+                    const response = await fetch(wanted);
+                    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+                    this.texts = new Uint8Array(await response.arrayBuffer());
+                    this.notice.textContent = `Texts from ${wanted}`;
+                } catch (error) {
+                    this.notice.textContent = `Could not load ${wanted} (${error.message}); the packed texts are used.`;
+                }
+            }
+            this.screen.canvas.focus();
+            this.start();
+        }
+
+        start() {
+            if (this.program) {
+                this.program.stop();
+                // The samples the replaced program had queued go with it.
+                if (this.audio.node) {
+                    this.audio.flush();
+                    this.audio.idle();
+                }
+            }
+            this.end.hidden = true;
+            this.gate.hidden = !this.gated();
+            this.running = true;
+            this.program = new Program(this, this.texts);
+            this.screen.fit();
+            this.screen.canvas.focus();
+        }
+
+        async loadPicked() {
+            const file = this.picker.files[0];
+            if (!file) return;
+            this.texts = new Uint8Array(await file.arrayBuffer());
+            this.notice.textContent = `Texts from ${file.name}`;
+            this.picker.blur();
+            this.start();
+        }
+
+        // The first gesture starts the audio link, and with it the title's tunes; it is not a key
+        // of the game.
+        onGesture() {
+            if (!this.gated()) return;
+            this.gate.hidden = true;
+            this.audio.unlock();
+            if (this.program) this.program.wake();
+        }
+
+        gated() { return !this.audio.gestured; }
+
+        onKey(event, pressed) {
+            // The page's own controls keep their keys, and so does the browser once the game ended.
+            if (!this.running || event.target instanceof HTMLInputElement ||
+                event.target instanceof HTMLButtonElement) {
+                return;
+            }
+            event.preventDefault();
+            event.stopPropagation();
+            if (this.gated()) {
+                // Escape and lone modifiers are no gesture to the browser.
+                if (pressed && event.key !== 'Escape' && !LoneModifiers.has(event.key)) this.onGesture();
+                return;
+            }
+            if (pressed && isBreak(event)) {
+                this.program.pressBreak();
+                return;
+            }
+            this.program.key(event, pressed);
+        }
+
+        ended(program, status) {
+            if (program !== this.program) return;
+            this.running = false;
+            this.gate.hidden = true;
+            this.end.hidden = false;
+            this.screen.fit();
+            this.again.focus();
+            this.endStatus = status;
+        }
+    }
+
+    const page = new Page();
+    window.elephantPage = page;
+    page.open();
+})();

@@ -1,0 +1,323 @@
+// The page in headless Chromium: the gate, the first gesture, keys reaching the game, the end.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+    CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor,
+} from './browser.mjs';
+import { drawPictures, pictureDifference } from './pictures.mjs';
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+// The emscripten build tree: the page in page/, the picture tool in tools/.
+const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
+const PageDir = join(BuildDir, 'page');
+const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
+const PackedTextsFile = join(here, '..', '..', 'elephant.led');
+const PackedTexts = readFileSync(PackedTextsFile);
+// The packed texts with another first title line, and a file too short for the game.
+const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
+    PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
+const ShortTexts = Buffer.from('one\r\ntwo\r\nthree\r\n');
+
+let chromium;
+let server;
+let address;
+let pictures;
+
+before(async () => {
+    pictures = drawPictures(PictureTool, PackedTextsFile);
+    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts], ...pictures.files]);
+    ({ server, url: address } = await serve(PageDir, 0, extra));
+    chromium = await launchBrowser();
+});
+
+after(async () => {
+    await chromium?.close();
+    server?.close();
+});
+
+// A fresh tab on the page, with a protocol session for gesture-free checks.
+async function openPage(query = '') {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${address}index.html${query}`);
+    const session = await page.createCDPSession();
+    await waitFor(session, 'window.elephantPage && window.elephantPage.screen.frames > 0');
+    return { page, session, errors };
+}
+
+// The picture once it has settled (no frame for a while).
+async function settledPicture(session, hash = CanvasHash) {
+    await waitFor(session, 'performance.now() - elephantPage.screen.lastFrameAt > 300');
+    return evaluate(session, hash);
+}
+
+// Presses the key and waits until the picture has changed from `before` and settled.
+async function pressAndSettle(page, session, key, before, hash = CanvasHash) {
+    await page.keyboard.press(key);
+    await waitFor(session, `(${hash}) !== ${before}`);
+    return settledPicture(session, hash);
+}
+
+// Waits until the canvas shows the picture `name`, the round's clock left out when asked.
+async function expectPicture(session, name, { withoutClock = false } = {}, timeoutMs = 10000) {
+    const difference = pictureDifference(name, withoutClock ? pictures.manifest.clock : null);
+    try {
+        await waitFor(session, `${difference}.then((d) => d.count === 0)`, timeoutMs);
+    } catch {
+        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(session, difference))}`);
+    }
+}
+
+// Presses the key and waits until the program says its screen has settled.
+async function pressSettled(page, session, key) {
+    await page.keyboard.press(key);
+    await waitFor(session, 'elephantPage.program.settled');
+}
+
+const StepKeys = new Map([['U', 'ArrowUp'], ['D', 'ArrowDown'], ['L', 'ArrowLeft'], ['R', 'ArrowRight']]);
+
+test('the title shows behind the gate, the first key starts the audio, Space starts a round', async () => {
+    const { page, session, errors } = await openPage();
+    assert.equal(await evaluate(session, "document.getElementById('gate').hidden"), false);
+    assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
+    assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
+    assert.equal(await evaluate(session, CanvasLit), true);
+    await expectPicture(session, 'title');
+    const title = await settledPicture(session);
+
+    await page.keyboard.press('Enter');
+    await waitFor(session, "document.getElementById('gate').hidden");
+    await waitFor(session, "elephantPage.audio.context.state === 'running'");
+    assert.equal(await evaluate(session, CanvasHash), title, 'the gesture is no key of the game');
+    await expectPicture(session, 'title');
+
+    await page.keyboard.press('Space');
+    await waitFor(session, `(${CanvasHash}) !== ${title}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('F10 ends the game, the page keeps its last screen and starts it again', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
+    await waitFor(session, 'elephantPage.screen.frames > 1');
+    await page.keyboard.press('F10');
+    await waitFor(session, "!document.getElementById('end').hidden");
+    assert.equal(await evaluate(session, 'elephantPage.endStatus'), 0);
+    // The screen cleared, the line ended and the cursor shown: the page keeps that last screen.
+    await expectPicture(session, 'ended', {}, 1000);
+    const last = await evaluate(session, CanvasHash);
+
+    await page.click('#again');
+    await waitFor(session, "document.getElementById('end').hidden");
+    await waitFor(session, `(${CanvasHash}) !== ${last}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+
+test('other texts from a page parameter or the file picker take the place of the packed ones', async () => {
+    const packed = await openPage();
+    const packedTitle = await settledPicture(packed.session);
+    await packed.page.close();
+
+    const other = await openPage('?texts=/other.led');
+    assert.notEqual(await settledPicture(other.session), packedTitle);
+    await other.page.close();
+
+    // A file the game cannot read to its end ends it at start-up, as on disk.
+    const short = await openPage('?texts=/short.led');
+    await waitFor(short.session, "!document.getElementById('end').hidden");
+    await short.page.close();
+
+    // Texts that cannot be fetched leave the packed ones, and the page says so.
+    const missing = await openPage('?texts=/missing.led');
+    assert.equal(await settledPicture(missing.session), packedTitle);
+    assert.match(await evaluate(missing.session, "document.getElementById('notice').textContent"),
+        /Could not load/);
+    await missing.page.close();
+
+    const picked = await openPage();
+    const folder = mkdtempSync(join(tmpdir(), 'elephant-texts-'));
+    writeFileSync(join(folder, 'picked.led'), OtherTexts);
+    const input = await picked.page.$('#texts');
+    await input.uploadFile(join(folder, 'picked.led'));
+    await waitFor(picked.session, "/picked.led/.test(document.getElementById('notice').textContent)");
+    await waitFor(picked.session, `(${CanvasHash}) !== ${packedTitle}`);
+    assert.equal(await settledPicture(picked.session), await (async () => {
+        const again = await openPage('?texts=/other.led');
+        const picture = await settledPicture(again.session);
+        await again.page.close();
+        return picture;
+    })());
+    rmSync(folder, { recursive: true, force: true });
+    assert.deepEqual([...packed.errors, ...other.errors, ...picked.errors], []);
+    await picked.page.close();
+});
+
+// Records the first `frames` samples after the first sound that the page's audio link plays.
+const RecorderSource = `
+class Recorder extends AudioWorkletProcessor {
+    constructor(options) {
+        super();
+        this.samples = new Float32Array(options.processorOptions.frames);
+        this.count = 0;
+    }
+    process(inputs) {
+        const input = inputs[0][0];
+        if (input === undefined || this.count === this.samples.length) return true;
+        for (let i = 0; i < input.length && this.count < this.samples.length; i += 1) {
+            if (this.count === 0 && input[i] === 0) continue;
+            this.samples[this.count++] = input[i];
+        }
+        if (this.count === this.samples.length) this.port.postMessage(this.samples);
+        return true;
+    }
+}
+registerProcessor('test-recorder', Recorder);`;
+
+async function attachRecorder(session, frames) {
+    await evaluate(session, `(async () => {
+        const audio = elephantPage.audio;
+        const url = URL.createObjectURL(new Blob([${JSON.stringify(RecorderSource)}],
+            { type: 'text/javascript' }));
+        await audio.context.audioWorklet.addModule(url);
+        const recorder = new AudioWorkletNode(audio.context, 'test-recorder',
+            { processorOptions: { frames: ${frames} } });
+        audio.node.connect(recorder);
+        recorder.connect(audio.context.destination);
+        window.recording = new Promise((done) => {
+            recorder.port.onmessage = (message) => done(Array.from(message.data));
+        });
+        return true;
+    })()`);
+}
+
+// Rising zero crossings, linearly interpolated, in samples.
+function risingCrossings(samples) {
+    const crossings = [];
+    for (let i = 1; i < samples.length; i += 1) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
+        }
+    }
+    return crossings;
+}
+
+// Where a square wave's pitch changes, in samples: between the last rising crossing of the first
+// period and the next one, from the phase the first tone had reached when the second took over.
+function pitchChange(crossings) {
+    const first = crossings[1] - crossings[0];
+    let i = 1;
+    while (Math.abs(crossings[i + 1] - crossings[i] - first) < first * 0.05) i += 1;
+    const second = crossings[i + 2] - crossings[i + 1];
+    const phase = (second - (crossings[i + 1] - crossings[i])) / (second - first);
+    return crossings[i] + phase * first;
+}
+
+test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz, for 436 fast ticks', async () => {
+    const { page, session, errors } = await openPage();
+    await waitFor(session, 'elephantPage.audio.node !== null');
+    await attachRecorder(session, 48000);
+    await page.keyboard.press('Enter');
+    const samples = await evaluate(session, 'window.recording');
+    const rate = await evaluate(session, 'elephantPage.audio.context.sampleRate');
+    // The first half second is all G (it sounds for about 0.748 s).
+    const crossings = risingCrossings(samples.slice(0, rate / 2));
+    const periods = crossings.length - 1;
+    const hz = (periods * rate) / (crossings[periods] - crossings[0]);
+    const expected = 1193180 / 12175;
+    assert.ok(Math.abs(hz - expected) / expected < 0.01, `${hz} Hz`);
+    // The G sounds from the first sample for 436 × 2048 timer clocks, then the C takes over.
+    const length = (pitchChange(risingCrossings(samples)) * 1000) / rate;
+    const expectedLength = (436 * 2048 * 1000) / 1193180;
+    assert.ok(Math.abs(length - expectedLength) < 1, `${length} ms`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('Ctrl-C silences the music at once and the audio link rests', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await waitFor(session, "elephantPage.audio.context.state === 'running' && elephantPage.audio.pushed > 0");
+    const pushed = await evaluate(session, 'elephantPage.audio.pushed');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    // The tunes would sound for 9.35 s; their samples stop at once and the context is suspended.
+    await waitFor(session, "elephantPage.audio.context.state === 'suspended'", 4000);
+    const after = await evaluate(session, 'elephantPage.audio.pushed');
+    assert.ok(after - pushed < 48000, `${after - pushed} samples pushed after the break`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a page busy for 100 ms at a time cuts no note', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await waitFor(session, "elephantPage.audio.context.state === 'running' && elephantPage.audio.pushed > 0");
+    for (let i = 0; i < 8; i += 1) {
+        await evaluate(session, '(() => { const t = performance.now(); while (performance.now() - t < 100); })()');
+        await evaluate(session, 'new Promise((done) => setTimeout(done, 150))');
+    }
+    assert.equal(await evaluate(session, 'elephantPage.audio.underruns'), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('the round, the herder\'s steps, F4 and F1 are the pictures of the screens the rules give', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
+    await expectPicture(session, 'round', { withoutClock: true });
+    await pressSettled(page, session, 'ArrowLeft');
+    await expectPicture(session, 'stepped', { withoutClock: true }, 1000);
+    await page.keyboard.press('F4');
+    await expectPicture(session, 'round', { withoutClock: true });
+    // Elephant 3 herded into the pen, each key after the passes of the one before have settled.
+    for (const step of pictures.manifest.script) await pressSettled(page, session, StepKeys.get(step));
+    await expectPicture(session, 'herded', { withoutClock: true }, 1000);
+    await page.keyboard.press('F1');
+    await expectPicture(session, 'title');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a settled round draws a frame only when its clock shows another second', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await pressSettled(page, session, 'Space');
+    await evaluate(session, `(() => {
+        window.frameTimes = [];
+        const show = elephantPage.screen.show.bind(elephantPage.screen);
+        elephantPage.screen.show = (...args) => { frameTimes.push(performance.now()); show(...args); };
+        return true;
+    })()`);
+    const times = await waitFor(session, 'frameTimes.length >= 3 && frameTimes', 5000);
+    for (let i = 1; i < times.length; i += 1) {
+        assert.ok(times[i] - times[i - 1] > 500, `frames ${times[i] - times[i - 1]} ms apart`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('F2 and F3 end as a missing sibling program does: the report stays on the screen', async () => {
+    for (const key of ['F2', 'F3']) {
+        const { page, session, errors } = await openPage();
+        const title = await settledPicture(session);
+        await page.keyboard.press('Enter');
+        const round = await pressAndSettle(page, session, 'Space', title);
+        await page.keyboard.press(key);
+        await waitFor(session, "!document.getElementById('end').hidden");
+        assert.notEqual(await evaluate(session, CanvasHash), round, `${key} leaves its report`);
+        assert.deepEqual(errors, []);
+        await page.close();
+    }
+});
