@@ -28,6 +28,9 @@ namespace {
 constexpr const char* Title = "Elephant";
 // Set to a path, every picture the window shows is also written there as a PAM image (for tests).
 constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
+// Set to a path, the window notes there when each key event came and each picture went out (for
+// the window's benchmark).
+constexpr const char* TraceVariable = "ELEPHANT_WINDOW_TRACE";
 constexpr int NoWindowStatus = 1;
 constexpr int IconSize = 64;
 
@@ -104,6 +107,7 @@ Console& WindowConsole::start(HostProcess& process) {
     options.pictureHeight = TextModeRasterizer::Height;
     options.icon = &icon;
     if (const char* dump = std::getenv(DumpVariable)) options.dumpPath = dump;
+    if (const char* trace = std::getenv(TraceVariable)) options.tracePath = trace;
     std::string failure;
     static const std::unique_ptr<SdlWindow> window = SdlWindow::open(options, failure);
     if (window == nullptr) {

@@ -21,6 +21,8 @@ constexpr const char* OutputFile = "window-session.out";
 constexpr const char* ErrorFile = "window-session.err";
 // Cleared unless the test sets them, so that the test's own desktop never receives the window.
 constexpr const char* DisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+constexpr const char* SessionBus = "DBUS_SESSION_BUS_ADDRESS";
+constexpr const char* NoBus = "unix:path=/nonexistent/elephant-test-bus";
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,19 +39,20 @@ std::vector<std::string> environmentFor(
         for (const char* cleared : DisplayVariables) replaced = replaced || name == cleared;
         for (const auto& [setName, value] : set) replaced = replaced || name == setName;
         // The sound stays silent in tests unless one asks for it.
-        replaced = replaced || name == "SDL_AUDIODRIVER";
-        // SDL's video drivers keep allocations for the life of the process and unload their
-        // libraries at quit; a sanitized game's leak check would report them from unknown modules.
-        replaced = replaced || name == "ASAN_OPTIONS";
+        replaced = replaced || name == "SDL_AUDIODRIVER" || name == SessionBus;
         if (!replaced) entries.push_back(text);
     }
-    entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     bool audioSet = false;
+    bool busSet = false;
     for (const auto& [name, value] : set) {
         entries.push_back(name + "=" + value);
         audioSet = audioSet || name == "SDL_AUDIODRIVER";
+        busSet = busSet || name == SessionBus;
     }
     if (!audioSet) entries.emplace_back("SDL_AUDIODRIVER=dummy");
+    // The test's display has no message bus: an address where none answers keeps the D-Bus
+    // library, which SDL asks for an input method, from trying to launch one for it.
+    if (!busSet) entries.push_back(std::string(SessionBus) + "=" + NoBus);
     return entries;
 }
 }  // namespace

@@ -52,7 +52,8 @@ const SdlLibrary* open() {
         find(handle, "SDL_PushEvent", library.pushEvent) &&
         find(handle, "SDL_StartTextInput", library.startTextInput) &&
         find(handle, "SDL_StopTextInput", library.stopTextInput) &&
-        find(handle, "SDL_ShowCursor", library.showCursor);
+        find(handle, "SDL_ShowCursor", library.showCursor) &&
+        find(handle, "SDL_TLSCleanup", library.tlsCleanup);
     // The library stays loaded for the rest of the run: its threads may outlive any one output.
     return complete ? &library : nullptr;
 }

@@ -42,6 +42,7 @@ struct SdlLibrary {
     decltype(&::SDL_StartTextInput) startTextInput;
     decltype(&::SDL_StopTextInput) stopTextInput;
     decltype(&::SDL_ShowCursor) showCursor;
+    decltype(&::SDL_TLSCleanup) tlsCleanup;
 
     // Loads the library once; nullptr when it or one of its calls cannot be had.
     static const SdlLibrary* load();

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "console/host/sdl/SdlLibrary.h"
@@ -16,6 +17,7 @@
 
 namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
+constexpr long long NsPerSecond = 1'000'000'000;
 // The smallest window a player can drag it to: the picture at a quarter of its size.
 constexpr int MinimumShrink = 4;
 constexpr Uint8 Black = 0;
@@ -51,7 +53,10 @@ std::string reason(const SdlLibrary& sdl, const char* what) {
 SdlWindow::SdlWindow(const SdlLibrary& sdl, const Options& options)
     : sdl_(sdl), options_(options), picture_(options.pictureWidth, options.pictureHeight) {}
 
-SdlWindow::~SdlWindow() { close(); }
+SdlWindow::~SdlWindow() {
+    close();
+    if (trace_ != nullptr) std::fclose(trace_);
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& failure) {
     const SdlLibrary* sdl = SdlLibrary::load();
@@ -66,6 +71,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
 }
 
 bool SdlWindow::create(std::string& failure) {
+    if (!options_.tracePath.empty()) trace_ = std::fopen(options_.tracePath.c_str(), "we");
     sdl_.logSetOutputFunction(&discardLog, nullptr);
     // Ctrl-C and the end requests stay the host's signals; a windowed game leaves the desktop's
     // compositor and screen saver alone and is not minimised when it loses the focus.
@@ -167,12 +173,14 @@ void SdlWindow::show() {
         }
         if (!options_.dumpPath.empty()) dump(*surface);
         sdl_.updateWindowSurface(window_);
+        trace("shown");
     } else if (dirtyEnd_ > dirtyFirst_ && factor >= 1) {
         drawLines(*surface, place.x, place.y, factor, dirtyFirst_, dirtyEnd_);
         if (!options_.dumpPath.empty()) dump(*surface);
         const SDL_Rect lines{place.x, place.y + dirtyFirst_ * factor, place.width,
                              (dirtyEnd_ - dirtyFirst_) * factor};
         sdl_.updateWindowSurfaceRects(window_, &lines, 1);
+        trace("shown");
     } else if (dirtyEnd_ > dirtyFirst_) {
         whole_ = true;
         show();
@@ -243,7 +251,20 @@ void SdlWindow::dump(const SDL_Surface& surface) {
     std::rename(part.c_str(), options_.dumpPath.c_str());
 }
 
-bool SdlWindow::pollEvent(SDL_Event& event) { return videoUp_ && sdl_.pollEvent(&event) == 1; }
+void SdlWindow::trace(const char* what) {
+    if (trace_ == nullptr) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(trace_, "%s %lld\n", what,
+                 static_cast<long long>(now.tv_sec) * NsPerSecond + now.tv_nsec);
+    std::fflush(trace_);
+}
+
+bool SdlWindow::pollEvent(SDL_Event& event) {
+    if (!videoUp_ || sdl_.pollEvent(&event) != 1) return false;
+    if (event.type == SDL_KEYDOWN) trace("key");
+    return true;
+}
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     if (!videoUp_) return false;
@@ -253,7 +274,9 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
         timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     }
     if (timeoutMs == 0) return pollEvent(event);
-    return sdl_.waitEventTimeout(&event, timeoutMs) == 1;
+    if (sdl_.waitEventTimeout(&event, timeoutMs) != 1) return false;
+    if (event.type == SDL_KEYDOWN) trace("key");
+    return true;
 }
 
 void SdlWindow::toggleFullScreen() {
@@ -275,6 +298,11 @@ void SdlWindow::close() {
     if (window_ != nullptr) sdl_.destroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
-    if (videoUp_) sdl_.quitSubSystem(SDL_INIT_VIDEO);
+    if (videoUp_) {
+        sdl_.quitSubSystem(SDL_INIT_VIDEO);
+        // Whoever stops the last of SDL quits it, as the sound does: that frees its hints, its
+        // device lists and its link to the desktop's message bus.
+        if (sdl_.wasInit(SDL_INIT_EVERYTHING) == 0) sdl_.quit();
+    }
     videoUp_ = false;
 }

@@ -7,6 +7,7 @@
 // SDL's video subsystem while it is open and the wait for SDL's events; what the picture shows and
 // what the events mean are its callers'.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ class SdlWindow final : public WindowEvents {
         // Not empty: every picture shown is also written there as a PAM image of RGBA pixels,
         // replaced whole each time.
         std::string dumpPath;
+        // Not empty: a line is added there for each key event taken from SDL ("key" and the
+        // monotonic clock's nanoseconds) and each picture sent to the display ("shown" and its
+        // nanoseconds), for the window's benchmark.
+        std::string tracePath;
     };
 
     // Loads SDL, brings up its video with SDL's own signal handlers off, and opens the window at
@@ -65,6 +70,7 @@ class SdlWindow final : public WindowEvents {
     // Draws picture lines first .. end-1 into the surface at the placement's whole factor.
     void drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end);
     void dump(const SDL_Surface& surface);
+    void trace(const char* what);
 
     const SdlLibrary& sdl_;
     Options options_;
@@ -78,6 +84,7 @@ class SdlWindow final : public WindowEvents {
     bool whole_ = true;
     int dirtyFirst_ = 0;  // the lines taken and not yet shown, first .. end-1
     int dirtyEnd_ = 0;
+    std::FILE* trace_ = nullptr;
     std::unique_ptr<SdlWakeUp> wakeUp_;
     bool pointerShown_ = true;
 };
