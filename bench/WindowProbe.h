@@ -2,8 +2,8 @@
 // The window bench's own connection to the X display: finds the game's window by its process id,
 // compares its pixels with a picture converted once into the server's own pixel format, presses
 // keys through the XTEST extension, as a keyboard's would, and hears of every change of the
-// window's pixels through the DAMAGE extension, so that it need not look again and again. Xlib stays in its source: its names
-// clash with the console's.
+// window's pixels through the DAMAGE extension, so that it need not look again and again. Xlib
+// stays in its source: its names clash with the console's.
 #include <sys/types.h>
 
 #include <chrono>
