@@ -13,6 +13,7 @@
 
 #include "console/raster/RgbaImage.h"
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib names its display struct so.
 typedef struct _XDisplay Display;
 
 class WindowProbe {

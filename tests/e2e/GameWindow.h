@@ -12,6 +12,7 @@
 #include "tests/e2e/XServer.h"
 #include "tests/support/PamImage.h"
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib names its display struct so.
 typedef struct _XDisplay Display;
 
 class GameWindow {
