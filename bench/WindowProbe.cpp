@@ -105,8 +105,8 @@ bool WindowProbe::matches(unsigned long window, int x, int y, int width, int hei
     const auto planes =
         static_cast<std::uint32_t>(image->red_mask | image->green_mask | image->blue_mask);
     for (int row = 0; same && row < height; ++row) {
-        const auto* line =
-            reinterpret_cast<const std::uint32_t*>(image->data + row * image->bytes_per_line);
+        const auto* line = reinterpret_cast<const std::uint32_t*>(
+            image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line);
         for (int column = 0; same && column < width; ++column) {
             same = (line[column] & planes) ==
                    expected[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
