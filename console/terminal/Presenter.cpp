@@ -1,7 +1,9 @@
 #include "console/terminal/Presenter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "console/terminal/AsciiGlyphs.h"
 #include "console/terminal/Cp437.h"
@@ -58,6 +60,13 @@ bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code ==
 // A blank on black shows nothing at all.
 bool showsNothing(const Cell& cell) {
     return isBlank(cell.code) && (cell.attribute & BackgroundMask) == 0;
+}
+
+// Cells alike byte for byte look alike, so a row that matches what the terminal shows has nothing
+// to draw: one comparison of its bytes instead of a look-up per cell, on every pass.
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+bool sameCells(const ScreenGrid& a, const ScreenGrid& b, int row, int columns) {
+    return std::memcmp(&a.at(row, 1), &b.at(row, 1), sizeof(Cell) * columns) == 0;
 }
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
@@ -203,12 +212,17 @@ void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize 
     const int rows = std::min(Rows, size.rows);
     const int columns = std::min(Columns, size.columns);
     int changed = 0;
-    int drawnAfterErase = 0;
     for (int row = 1; row <= rows; ++row) {
+        if (sameCells(shown_, grid, row, columns)) continue;
         for (int column = 1; column <= columns; ++column) {
-            const Cell& cell = grid.at(row, column);
-            if (!looksSame(shown_.at(row, column), cell)) ++changed;
-            if (!looksSame(Erased, cell)) ++drawnAfterErase;
+            if (!looksSame(shown_.at(row, column), grid.at(row, column))) ++changed;
+        }
+    }
+    // Counted only as far as it decides anything: past `changed`, the changes win.
+    int drawnAfterErase = 0;
+    for (int row = 1; row <= rows && drawnAfterErase < changed; ++row) {
+        for (int column = 1; column <= columns && drawnAfterErase < changed; ++column) {
+            if (!looksSame(Erased, grid.at(row, column))) ++drawnAfterErase;
         }
     }
     if (changed == 0 || drawnAfterErase >= changed) {
@@ -261,6 +275,7 @@ std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
     const int columns = std::min(Columns, size.columns);
     std::vector<Run> runs;
     for (int row = 1; row <= rows; ++row) {
+        if (sameCells(shown_, grid, row, columns)) continue;
         int lastChanged = 0;  // the column of the row's last changed cell so far
         bool lastAmbiguous = false;
         bool gapBlank = true;  // every cell since lastChanged is blank
