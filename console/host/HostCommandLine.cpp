@@ -10,7 +10,6 @@
 namespace {
 constexpr int Done = 0;
 constexpr int UsageError = 1;
-constexpr std::string_view NoWindow = "elephant: this build plays in the terminal only\n";
 
 bool writeOut(std::string_view text, std::FILE* stream) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
@@ -18,15 +17,12 @@ bool writeOut(std::string_view text, std::FILE* stream) {
 }
 }  // namespace
 
-void HostCommandLine::answer(HostProcess& process) {
+CommandLine::Host HostCommandLine::answer(HostProcess& process) {
     const CommandLine line = CommandLine::parse(process.arguments());
     if (line.help || line.version) {
         const std::string text = line.help ? CommandLine::usage() : CommandLine::versionText();
         process.exit(writeOut(text, stdout) ? Done : UsageError);
     }
-    if (line.host == CommandLine::Host::Window) {
-        writeOut(NoWindow, stderr);
-        process.exit(UsageError);
-    }
     process.keepArguments(line.siblingArguments);
+    return line.host;
 }

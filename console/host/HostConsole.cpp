@@ -8,6 +8,7 @@
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
 #include "console/host/FrontChoice.h"
+#include "console/host/HostChoice.h"
 #include "console/host/HostCommandLine.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
@@ -17,6 +18,7 @@
 #include "console/host/HostTimeOfDay.h"
 #include "console/host/PosixFileSystem.h"
 #include "console/host/TerminalFront.h"
+#include "console/host/WindowConsole.h"
 #include "console/host/sdl/SdlToneOutput.h"
 
 namespace {
@@ -38,16 +40,19 @@ void runProgram(void* context) {
     std::fflush(stderr);
     std::exit(FrontChoice::NoFrontStatus);
 }
-}  // namespace
 
-Console& HostConsole::start() {
-    static HostProcess process;
-    HostCommandLine::answer(process);
+// The terminal's console, or the one line that says there is no terminal.
+Console& startInTheTerminal(HostProcess& process) {
     const FrontChoice::Choice choice = FrontChoice::choose();
     if (choice.front == FrontChoice::Front::None) endWithoutAFront();
+    return HostConsole::start(process, choice.terminal);
+}
+}  // namespace
+
+Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
-    static HostTerminal terminal(monotonic, choice.terminal);
+    static HostTerminal terminal(monotonic, device);
     static TerminalFront front(terminal, monotonic);
     static SdlToneOutput tone(monotonic);
     static PosixFileSystem fileSystem;
@@ -63,7 +68,11 @@ Console& HostConsole::start() {
 }
 
 void ConsoleFactory::run(Program program) {
-    Console& console = HostConsole::start();
+    static HostProcess process;
+    const CommandLine::Host requested = HostCommandLine::answer(process);
+    Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
+                           ? WindowConsole::start(process)
+                           : startInTheTerminal(process);
     Run run{program, &console};
     HostSignals::runTrapped(&runProgram, &run);
     // A program that returns has ended as F10 would, without the line end.

@@ -28,8 +28,7 @@ struct Answer {
 class CommandLineAnswer : public ::testing::TestWithParam<Answer> {};
 
 // Help and version print their text and end at once, before the game touches the terminal: no
-// control sequence is sent and the terminal's modes are as they were; --window, which this build
-// cannot play in, is a usage error.
+// control sequence is sent and the terminal's modes are as they were.
 TEST_P(CommandLineAnswer, PrintsItsTextAndLeavesTheTerminalAlone) {
     const Answer& answer = GetParam();
     ScratchDir dir;
@@ -47,11 +46,10 @@ TEST_P(CommandLineAnswer, PrintsItsTextAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineAnswer,
-    ::testing::Values(
-        Answer{"Help", {"--help"}, CommandLine::usage(), 0},
-        Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, CommandLine::usage(), 0},
-        Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
-        Answer{"HelpOverVersion", {"--version", "--help"}, CommandLine::usage(), 0},
-        Answer{"Window", {"--window"}, "elephant: this build plays in the terminal only\n", 1}),
+    ::testing::Values(Answer{"Help", {"--help"}, CommandLine::usage(), 0},
+                      Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, CommandLine::usage(), 0},
+                      Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
+                      Answer{"HelpOverVersion", {"--version", "--help"}, CommandLine::usage(), 0},
+                      Answer{"HelpOverWindow", {"--window", "--help"}, CommandLine::usage(), 0}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 }  // namespace

@@ -48,8 +48,8 @@ std::string SdlControlThread::driverName() const {
 }
 
 void SdlControlThread::run() {
+    const SdlLibrary* sdl = nullptr;
     if (waitForFirstTone()) {
-        const SdlLibrary* sdl = nullptr;
         {
             const CloseOnExecScope closeOnExec;
             sdl = SdlLibrary::load();
@@ -64,6 +64,9 @@ void SdlControlThread::run() {
     }
     fallback_.reset();
     device_.reset();
+    // What SDL keeps for this thread (its error text) ends with it: SDL frees that by itself only
+    // when it is quit on this thread, which it is not while the window is still up.
+    if (sdl != nullptr) sdl->tlsCleanup();
     // Nothing is open any more: a close asked for meanwhile is done.
     closesDone_.set(closeRequests_.load(std::memory_order_seq_cst));
 }

@@ -26,7 +26,34 @@ const SdlLibrary* open() {
         find(handle, "SDL_GetCurrentAudioDriver", library.getCurrentAudioDriver) &&
         find(handle, "SDL_OpenAudioDevice", library.openAudioDevice) &&
         find(handle, "SDL_PauseAudioDevice", library.pauseAudioDevice) &&
-        find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice);
+        find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice) &&
+        find(handle, "SDL_GetError", library.getError) &&
+        find(handle, "SDL_CreateWindow", library.createWindow) &&
+        find(handle, "SDL_DestroyWindow", library.destroyWindow) &&
+        find(handle, "SDL_ShowWindow", library.showWindow) &&
+        find(handle, "SDL_SetWindowMinimumSize", library.setWindowMinimumSize) &&
+        find(handle, "SDL_SetWindowFullscreen", library.setWindowFullscreen) &&
+        find(handle, "SDL_GetWindowFlags", library.getWindowFlags) &&
+        find(handle, "SDL_GetDisplayUsableBounds", library.getDisplayUsableBounds) &&
+        find(handle, "SDL_SetWindowIcon", library.setWindowIcon) &&
+        find(handle, "SDL_CreateRGBSurfaceWithFormatFrom",
+             library.createRgbSurfaceWithFormatFrom) &&
+        find(handle, "SDL_FreeSurface", library.freeSurface) &&
+        find(handle, "SDL_CreateRGBSurfaceWithFormat", library.createRgbSurfaceWithFormat) &&
+        find(handle, "SDL_GetWindowSurface", library.getWindowSurface) &&
+        find(handle, "SDL_UpdateWindowSurface", library.updateWindowSurface) &&
+        find(handle, "SDL_UpdateWindowSurfaceRects", library.updateWindowSurfaceRects) &&
+        find(handle, "SDL_ConvertPixels", library.convertPixels) &&
+        find(handle, "SDL_FillRect", library.fillRect) &&
+        find(handle, "SDL_MapRGB", library.mapRgb) &&
+        find(handle, "SDL_UpperBlitScaled", library.blitScaled) &&
+        find(handle, "SDL_PollEvent", library.pollEvent) &&
+        find(handle, "SDL_WaitEventTimeout", library.waitEventTimeout) &&
+        find(handle, "SDL_PushEvent", library.pushEvent) &&
+        find(handle, "SDL_StartTextInput", library.startTextInput) &&
+        find(handle, "SDL_StopTextInput", library.stopTextInput) &&
+        find(handle, "SDL_ShowCursor", library.showCursor) &&
+        find(handle, "SDL_TLSCleanup", library.tlsCleanup);
     // The library stays loaded for the rest of the run: its threads may outlive any one output.
     return complete ? &library : nullptr;
 }

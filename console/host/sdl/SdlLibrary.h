@@ -1,7 +1,7 @@
 #pragma once
 // The SDL2 library, loaded at run time on the sound's own thread the first time a tone sounds, so
-// that starting the program never waits for SDL and the many libraries it brings. Only the audio
-// calls the tone output makes are looked up.
+// that starting the program never waits for SDL and the many libraries it brings; the window loads
+// the same one at its start. Only the calls the tone output and the window make are looked up.
 #include <SDL.h>
 
 struct SdlLibrary {
@@ -16,6 +16,33 @@ struct SdlLibrary {
     decltype(&::SDL_OpenAudioDevice) openAudioDevice;
     decltype(&::SDL_PauseAudioDevice) pauseAudioDevice;
     decltype(&::SDL_CloseAudioDevice) closeAudioDevice;
+    // The window's video and event calls.
+    decltype(&::SDL_GetError) getError;
+    decltype(&::SDL_CreateWindow) createWindow;
+    decltype(&::SDL_DestroyWindow) destroyWindow;
+    decltype(&::SDL_ShowWindow) showWindow;
+    decltype(&::SDL_SetWindowMinimumSize) setWindowMinimumSize;
+    decltype(&::SDL_SetWindowFullscreen) setWindowFullscreen;
+    decltype(&::SDL_GetWindowFlags) getWindowFlags;
+    decltype(&::SDL_GetDisplayUsableBounds) getDisplayUsableBounds;
+    decltype(&::SDL_SetWindowIcon) setWindowIcon;
+    decltype(&::SDL_CreateRGBSurfaceWithFormatFrom) createRgbSurfaceWithFormatFrom;
+    decltype(&::SDL_FreeSurface) freeSurface;
+    decltype(&::SDL_CreateRGBSurfaceWithFormat) createRgbSurfaceWithFormat;
+    decltype(&::SDL_GetWindowSurface) getWindowSurface;
+    decltype(&::SDL_UpdateWindowSurface) updateWindowSurface;
+    decltype(&::SDL_UpdateWindowSurfaceRects) updateWindowSurfaceRects;
+    decltype(&::SDL_ConvertPixels) convertPixels;
+    decltype(&::SDL_FillRect) fillRect;
+    decltype(&::SDL_MapRGB) mapRgb;
+    decltype(&::SDL_UpperBlitScaled) blitScaled;
+    decltype(&::SDL_PollEvent) pollEvent;
+    decltype(&::SDL_WaitEventTimeout) waitEventTimeout;
+    decltype(&::SDL_PushEvent) pushEvent;
+    decltype(&::SDL_StartTextInput) startTextInput;
+    decltype(&::SDL_StopTextInput) stopTextInput;
+    decltype(&::SDL_ShowCursor) showCursor;
+    decltype(&::SDL_TLSCleanup) tlsCleanup;
 
     // Loads the library once; nullptr when it or one of its calls cannot be had.
     static const SdlLibrary* load();

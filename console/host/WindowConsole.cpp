@@ -1,0 +1,135 @@
+#include "console/host/WindowConsole.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+#include "console/FatalError.h"
+#include "console/ServiceCall.h"
+#include "console/host/HostMonotonicClock.h"
+#include "console/host/HostProcess.h"
+#include "console/host/HostProgramImage.h"
+#include "console/host/HostSignals.h"
+#include "console/host/HostTimeOfDay.h"
+#include "console/host/PosixFileSystem.h"
+#include "console/host/sdl/SdlKeySource.h"
+#include "console/host/sdl/SdlToneOutput.h"
+#include "console/host/sdl/SdlWakeUp.h"
+#include "console/host/sdl/SdlWindow.h"
+#include "console/host/sdl/SdlWindowPresentation.h"
+#include "console/host/sdl/WindowSignals.h"
+#include "console/raster/ImageScaler.h"
+#include "console/raster/TextModeRasterizer.h"
+
+namespace {
+constexpr const char* Title = "Elephant";
+// Set to a path, every picture the window shows is also written there as a PAM image (for tests).
+constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
+// Set to a path, the window notes there when each key event came and each picture went out (for
+// the window's benchmark).
+constexpr const char* TraceVariable = "ELEPHANT_WINDOW_TRACE";
+constexpr int NoWindowStatus = 1;
+constexpr int IconSize = 64;
+
+// The installed icon's picture: an elephant facing left, "@╦╦", and under its tail the herder
+// that drives it on, in the text-mode font, enlarged by the largest whole factor that fits and
+// centred on black in a square.
+RgbaImage windowIcon() {
+    constexpr std::string_view Lines[] = {"\x40\xCB\xCB", "\x20\x20\xEB"};
+    constexpr int Columns = 3;
+    ScreenGrid grid;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < Columns; ++column) {
+            grid.at(row + 1, column + 1).code = static_cast<std::uint8_t>(Lines[row][column]);
+        }
+    }
+    TextModeRasterizer rasterizer;
+    rasterizer.render(grid, Cursor{}, false);
+    RgbaImage cells(Columns * TextModeRasterizer::CellWidth, 2 * TextModeRasterizer::CellHeight);
+    for (int y = 0; y < cells.height(); ++y) {
+        for (int x = 0; x < cells.width(); ++x)
+            cells.setPixel(x, y, rasterizer.frame().pixel(x, y));
+    }
+    const RgbaImage scaled = ImageScaler::scale(
+        cells, ImageScaler::fittingFactor(cells.width(), cells.height(), IconSize, IconSize));
+    RgbaImage icon(IconSize, IconSize);
+    const int left = (IconSize - scaled.width()) / 2;
+    const int top = (IconSize - scaled.height()) / 2;
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x)
+            icon.setPixel(left + x, top + y, scaled.pixel(x, y));
+    }
+    return icon;
+}
+
+void writeStandardError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+// The console's own ending, which the report's copy on the standard error runs on to.
+FatalError::Ending consoleEnding = nullptr;
+
+// The report's lines (its text without the line ends around it) on the standard error too, before
+// the console's ending shows it in the window; a failure while the end runs writes no second one.
+void reportAlsoToStandardError(const FatalReport& report) {
+    const Console* console = Console::started();
+    if (console != nullptr && !console->ending()) {
+        std::string lines;
+        std::string line;
+        for (const char c : report.text() + '\r') {
+            if (c != '\r') {
+                line += c;
+                continue;
+            }
+            if (!line.empty()) lines += line + '\n';
+            line.clear();
+        }
+        writeStandardError(lines);
+    }
+    consoleEnding(report);
+}
+
+// A crash leaves nothing of the window to give back: it goes with the process.
+void nothingToRestore() noexcept {}
+}  // namespace
+
+Console& WindowConsole::start(HostProcess& process) {
+    ServiceCall::setCodeStart(HostProgramImage::codeStart());
+    static HostMonotonicClock monotonic;
+    static const RgbaImage icon = windowIcon();
+    SdlWindow::Options options;
+    options.title = Title;
+    options.pictureWidth = TextModeRasterizer::Width;
+    options.pictureHeight = TextModeRasterizer::Height;
+    options.icon = &icon;
+    if (const char* dump = std::getenv(DumpVariable)) options.dumpPath = dump;
+    if (const char* trace = std::getenv(TraceVariable)) options.tracePath = trace;
+    std::string failure;
+    static const std::unique_ptr<SdlWindow> window = SdlWindow::open(options, failure);
+    if (window == nullptr) {
+        writeStandardError("elephant: cannot open a window: " + failure + "\n");
+        process.exit(NoWindowStatus);
+    }
+    static SdlWindowPresentation presentation(*window, monotonic);
+    static HostSignals hostSignals({&SdlWakeUp::wakeFromSignal, &nothingToRestore});
+    static WindowSignals signals(hostSignals);
+    static SdlKeySource keys(*window, presentation, signals, monotonic);
+    static SdlToneOutput tone(monotonic);
+    static PosixFileSystem fileSystem;
+    static HostTimeOfDay timeOfDay;
+    static Console console(Console::Ports{presentation, keys, tone, monotonic, process, signals,
+                                          fileSystem, timeOfDay});
+    // A report stays in the window until the player has read it; every other end closes it at
+    // once, the hand-over before its point of no return.
+    presentation.attach(console.screen, [] {
+        if (console.terminationKind() != TerminationKind::Normal) keys.holdUntilKey();
+    });
+    keys.attach(console.clock);
+    console.start();
+    consoleEnding = FatalError::setEnding(&reportAlsoToStandardError);
+    return console;
+}

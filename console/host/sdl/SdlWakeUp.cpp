@@ -1,0 +1,77 @@
+#include "console/host/sdl/SdlWakeUp.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "console/host/sdl/SdlLibrary.h"
+
+namespace {
+// The write end for the handlers, -1 while no SdlWakeUp lives.
+std::atomic<int> wakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr char WakeByte = 1;
+constexpr char StopByte = 0;
+
+void writeByte(int fd, char byte) noexcept {
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+}  // namespace
+
+SdlWakeUp::SdlWakeUp(const SdlLibrary& sdl) : sdl_(sdl) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+    // A handler never blocks on a full pipe: one byte waiting is as good as many.
+    ::fcntl(writeFd_, F_SETFL, O_NONBLOCK);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    wakeFd.store(writeFd_);
+}
+
+SdlWakeUp::~SdlWakeUp() {
+    // The handlers run on the program's thread, the only one that takes signals, and so does
+    // this: none is between reading the descriptor and writing to it when it closes.
+    wakeFd.store(-1);
+    if (thread_.joinable()) {
+        // The stop byte may have to wait behind wake bytes; the write end blocks for it.
+        ::fcntl(writeFd_, F_SETFL, 0);
+        writeByte(writeFd_, StopByte);
+        thread_.join();
+    }
+    if (readFd_ >= 0) ::close(readFd_);
+    if (writeFd_ >= 0) ::close(writeFd_);
+}
+
+void SdlWakeUp::wakeFromSignal() noexcept {
+    const int savedErrno = errno;
+    const int fd = wakeFd.load();
+    if (fd >= 0) writeByte(fd, WakeByte);
+    errno = savedErrno;
+}
+
+void SdlWakeUp::run() {
+    for (;;) {
+        char bytes[64];
+        const ssize_t n = ::read(readFd_, bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == StopByte) return;
+        }
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        sdl_.pushEvent(&event);
+    }
+}

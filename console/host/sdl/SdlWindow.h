@@ -1,0 +1,90 @@
+#pragma once
+// The game's window on SDL's video: the window with its title and icon, and its surface, into which
+// the lines of the text-mode picture that changed are drawn enlarged, as WindowLayout places the
+// picture, and sent to the display as one rectangle; the rest of the window is black. No renderer
+// and no texture: the picture is small, a change is a few of its lines, and a GPU-less display
+// (Xvfb, a machine without a driver) would have drawn a texture by a thread per core. It owns
+// SDL's video subsystem while it is open and the wait for SDL's events; what the picture shows and
+// what the events mean are its callers'.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/host/sdl/WindowEvents.h"
+#include "console/raster/RgbaImage.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+struct SdlLibrary;
+class SdlWakeUp;
+
+class SdlWindow final : public WindowEvents {
+  public:
+    struct Options {
+        std::string title;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+        const RgbaImage* icon = nullptr;  // none: the desktop's own
+        // Not empty: every picture shown is also written there as a PAM image of RGBA pixels,
+        // replaced whole each time.
+        std::string dumpPath;
+        // Not empty: a line is added there for each key event taken from SDL ("key" and the
+        // monotonic clock's nanoseconds) and each picture sent to the display ("shown" and its
+        // nanoseconds), for the window's benchmark.
+        std::string tracePath;
+    };
+
+    // Loads SDL, brings up its video with SDL's own signal handlers off, and opens the window at
+    // the largest whole factor that fits the display, black, taking text input; nullptr with
+    // SDL's reason in failure when any of it cannot be had.
+    static std::unique_ptr<SdlWindow> open(const Options& options, std::string& failure);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Takes lines firstLine .. firstLine+lineCount-1 of the picture, which measures the options'
+    // size; the next show draws them.
+    void upload(const RgbaImage& picture, int firstLine, int lineCount);
+    // Draws the lines taken since the last show into the window and sends them to the display.
+    void show();
+    // The next show draws and sends the whole window (it was exposed or resized).
+    void redrawAll() { whole_ = true; }
+
+    bool pollEvent(SDL_Event& event) override;
+    // The timeout is rounded up to SDL's milliseconds; a signal cuts the wait short through
+    // SdlWakeUp.
+    bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) override;
+    void toggleFullScreen() override;
+    void showPointer(bool shown) override;
+
+    // The window closed and SDL's video given back; nothing of the window works afterwards. Safe
+    // to run twice.
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+  private:
+    SdlWindow(const SdlLibrary& sdl, const Options& options);
+    bool create(std::string& failure);
+    // Draws picture lines first .. end-1 into the surface at the placement's whole factor.
+    void drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end);
+    void dump(const SDL_Surface& surface);
+    void trace(const char* what);
+
+    const SdlLibrary& sdl_;
+    Options options_;
+    RgbaImage picture_;
+    std::vector<std::uint8_t> line_;  // one picture line in the surface's pixel format
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    bool whole_ = true;
+    int dirtyFirst_ = 0;  // the lines taken and not yet shown, first .. end-1
+    int dirtyEnd_ = 0;
+    std::FILE* trace_ = nullptr;
+    std::unique_ptr<SdlWakeUp> wakeUp_;
+    bool pointerShown_ = true;
+};
