@@ -1,5 +1,6 @@
 // Measures how soon a request to end the program is honoured while the game is in long work: a
-// read of a huge text file, a wait for room in the note queue, a write the terminal does not take.
+// read of a huge text file, a wait for room in the note queue, a write the terminal does not take
+// (its queue full, or its output stopped).
 // For each, the time from the signal to the game's exit, over several runs, beside the bound of
 // 0.5 s. Not a test: run it by hand, from a build without sanitizers.
 //
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     bool allWithin = true;
     std::printf("%-13s %-8s %8s %8s %8s   bound %.0f ms\n", "work", "signal", "median", "p90",
                 "max", BoundMs);
-    for (Work work : {Work::HugeRead, Work::NoteQueue, Work::BlockedWrite}) {
+    for (Work work : {Work::HugeRead, Work::NoteQueue, Work::BlockedWrite, Work::StoppedOutput}) {
         for (const Request& request : Requests) {
             std::vector<double> ends;
             for (int run = 0; run < runs; ++run) {

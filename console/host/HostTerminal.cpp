@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "console/MonotonicClock.h"
+#include "console/Units.h"
 #include "console/host/JobControl.h"
 
 namespace {
@@ -37,12 +38,12 @@ constexpr std::int64_t NsPerSecond = 1'000'000'000;
 constexpr const char* ForceUtf8Variable = "ELEPHANT_UTF8";
 // How long a write still waits for room once an end has been requested, and what a signal
 // handler waits at most: the terminal may be slow, or may never read again.
-constexpr std::int64_t EndGraceNs = 200'000'000;
+constexpr std::int64_t EndGraceNs = 200 * NanosecondsPerMillisecond;
 constexpr std::int64_t NoDeadline = INT64_MAX;
 // A pseudo-terminal does not always wake a writer when room appears (its reader's line discipline
 // taking bytes from the queue makes room without a wake-up), so a wait for room tries again after
 // this long at most.
-constexpr std::int64_t RoomRetryNs = 50'000'000;
+constexpr std::int64_t RoomRetryNs = 50 * NanosecondsPerMillisecond;
 
 // Everything the signal handlers touch: plain values and lock-free atomics, set up before the
 // handlers are installed.
@@ -98,8 +99,8 @@ void reportGone() noexcept {
 }
 
 // Who writes: the program's thread waits for room for as long as the terminal may take it and
-// wakes for signals; a signal handler waits EndGraceNs at most.
-enum class Writer { Program, Handler };
+// wakes for signals; a signal handler waits EndGraceNs at most; a last try does not wait at all.
+enum class Writer { Program, Handler, LastTry };
 
 // Waits until the terminal has room, a signal wakes the program's thread, RoomRetryNs have passed
 // or the deadline has; false at the deadline.
@@ -111,9 +112,9 @@ bool waitForRoom(std::int64_t deadlineNs, Writer writer) noexcept {
         if (left <= 0) return false;
         wait = std::min(wait, left);
     }
-    const timespec timeout{static_cast<time_t>(wait / NsPerSecond),
-                           static_cast<long>(wait % NsPerSecond)};
-    ::ppoll(fds, 2, &timeout, nullptr);
+    // poll rather than ppoll: this runs in signal handlers too.
+    ::poll(fds, 2,
+           static_cast<int>((wait + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond));
     if (fds[1].revents & POLLIN) {
         char drain[64];
         while (::read(wakeRead, drain, sizeof drain) > 0) {
@@ -126,7 +127,9 @@ bool waitForRoom(std::int64_t deadlineNs, Writer writer) noexcept {
 // Sends the bytes as the terminal takes them; false when some were dropped, because the terminal
 // is gone or because it took nothing until waiting had to end.
 bool writeAll(std::string_view bytes, Writer writer) noexcept {
-    std::int64_t deadline = writer == Writer::Handler ? monotonicNs() + EndGraceNs : NoDeadline;
+    std::int64_t deadline = NoDeadline;
+    if (writer == Writer::Handler) deadline = monotonicNs() + EndGraceNs;
+    if (writer == Writer::LastTry) deadline = 0;
     while (!bytes.empty()) {
         const ssize_t n = ::write(outFd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -190,7 +193,7 @@ void restoreNow(Writer writer) noexcept {
         // the sequence that gives the cursor and the margins back is the next thing it reads.
         ::tcflush(outFd, TCOFLUSH);
         outputStuck.store(false);
-        writeAll(RestoreSequence, Writer::Handler);
+        writeAll(RestoreSequence, Writer::LastTry);
     }
     // Draining output that the terminal does not read would wait for ever.
     ::tcsetattr(inFd, stuck ? TCSANOW : TCSADRAIN, &foundModes);
@@ -391,12 +394,17 @@ bool HostTerminal::takeRedrawRequest() { return redraw.exchange(false); }
 
 std::string HostTerminal::readInput(std::int64_t deadlineNs) {
     pollfd fds[2] = {{inputGone ? -1 : inFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const std::int64_t now = clock_.nowNs();
+    // Only a wait takes the wakes: a look at what is there already leaves them for the wait that
+    // follows it, which then ends at once. Taken there, a wake that came after the caller last
+    // looked at the marks would be lost, and the wait would sleep through the request it brought.
+    const bool waits = deadlineNs > now;
     // A wake that a write took already ends this wait before it starts.
-    const timespec timeout = wakeTaken ? timespec{} : timeoutUntil(deadlineNs, clock_.nowNs());
-    wakeTaken = false;
+    const timespec timeout = wakeTaken ? timespec{} : timeoutUntil(deadlineNs, now);
+    if (waits) wakeTaken = false;
     std::string bytes;
     if (::ppoll(fds, 2, &timeout, nullptr) <= 0) return bytes;  // the deadline, or a signal
-    if (fds[1].revents & POLLIN) {
+    if (waits && (fds[1].revents & POLLIN)) {
         char drain[64];
         while (::read(wakeRead, drain, sizeof drain) > 0) {
         }

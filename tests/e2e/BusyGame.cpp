@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -23,6 +24,11 @@ constexpr int SmallColumns = 80;
 constexpr int LargeRows = 30;
 constexpr int LargeColumns = 100;
 constexpr int MostResizes = 1000;
+// A title of full rows of varied glyphs, several bytes each on the terminal: few frames fill the
+// terminal's queue.
+constexpr std::size_t FullRow = 78;
+constexpr unsigned char FirstGlyph = 0xB0;
+constexpr unsigned char GlyphSpan = 0x30;
 constexpr auto StepPause = std::chrono::milliseconds(2);
 
 // Polls a condition of the program's side without reading its output; false at the timeout.
@@ -35,6 +41,15 @@ bool waitWithoutReading(Condition condition,
         std::this_thread::sleep_for(StepPause);
     }
     return true;
+}
+
+// The one-letter state of the process as /proc gives it (R running, S asleep, ...).
+std::string processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || nameEnd + 2 >= stat.size() ? "?"
+                                                                      : stat.substr(nameEnd + 2, 1);
 }
 
 std::uintmax_t fieldOf(const std::string& path, const std::string& name) {
@@ -60,6 +75,8 @@ const char* workName(Work work) {
             return "NoteQueue";
         case Work::BlockedWrite:
             return "BlockedWrite";
+        case Work::StoppedOutput:
+            return "StoppedOutput";
     }
     return "?";
 }
@@ -96,6 +113,14 @@ BusyGame::BusyGame(Work work) : work_(work), texts_(TextLinesFixture::standard()
             dir_.write(TextFileName, texts_.fileBytes());
             break;
         case Work::BlockedWrite:
+        case Work::StoppedOutput:
+            for (int line = 0; line < TextLinesFixture::TitleLines; ++line) {
+                std::string row;
+                for (std::size_t at = 0; at < FullRow; ++at) {
+                    row += static_cast<char>(FirstGlyph + (line + at) % GlyphSpan);
+                }
+                texts_.lines[line] = row;
+            }
             dir_.write(TextFileName, texts_.fileBytes());
             break;
     }
@@ -114,6 +139,8 @@ std::string BusyGame::start(PtyOptions options) {
             return startNoteQueue();
         case Work::BlockedWrite:
             return startBlockedWrite();
+        case Work::StoppedOutput:
+            return startStoppedOutput();
     }
     return "no such work";
 }
@@ -136,13 +163,28 @@ std::string BusyGame::startNoteQueue() {
     return {};
 }
 
-std::string BusyGame::startBlockedWrite() {
+std::string BusyGame::waitForTitle() {
     PtySession& game = *session_;
     if (!game.waitFor([&](const PtySession& s) {
             return screenDifference(titleScreen(texts_), s.screenCodes()).empty();
         })) {
         return "the title never showed\n" + game.dump();
     }
+    return {};
+}
+
+std::string BusyGame::startStoppedOutput() {
+    if (std::string failure = waitForTitle(); !failure.empty()) return failure;
+    PtySession& game = *session_;
+    game.stopOutput();
+    // A whole frame to send, which cannot go out.
+    game.resize(LargeRows, LargeColumns);
+    return {};
+}
+
+std::string BusyGame::startBlockedWrite() {
+    if (std::string failure = waitForTitle(); !failure.empty()) return failure;
+    PtySession& game = *session_;
     // From here on nothing is read: every frame stays in the terminal's queue.
     for (int resize = 0; resize < MostResizes; ++resize) {
         const bool large = resize % 2 == 0;
@@ -155,7 +197,8 @@ std::string BusyGame::startBlockedWrite() {
         }
         if (!waitWithoutReading(
                 [&] { return game.outputFull() || bytesWritten(game.pid()) > before; })) {
-            return "the game drew nothing after a resize";
+            return "the game drew nothing after a resize (its state " + processState(game.pid()) +
+                   ", the terminal's queue " + (game.outputFull() ? "full" : "not full") + ")";
         }
     }
     return "the terminal's queue never filled";

@@ -13,9 +13,10 @@
 #include "tests/e2e/PtySession.h"
 
 enum class Work {
-    HugeRead,      // a text file of 64 GiB of NUL bytes (sparse), one endless line
-    NoteQueue,     // a title whose lines hold bell codes, each a tone that printing waits for
-    BlockedWrite,  // frames written while the terminal reads nothing, until its queue is full
+    HugeRead,       // a text file of 64 GiB of NUL bytes (sparse), one endless line
+    NoteQueue,      // a title whose lines hold bell codes, each a tone that printing waits for
+    BlockedWrite,   // frames written while the terminal reads nothing, until its queue is full
+    StoppedOutput,  // a frame written after the terminal's output was stopped (Ctrl-S, Scroll Lock)
 };
 
 const char* workName(Work work);
@@ -39,6 +40,9 @@ class BusyGame {
     std::string startHugeRead();
     std::string startNoteQueue();
     std::string startBlockedWrite();
+    std::string startStoppedOutput();
+    // Waits for the title screen, reading the output.
+    std::string waitForTitle();
 
     Work work_;
     ScratchDir dir_;

@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/GameSession.h"
+
+extern char** environ;
 
 namespace {
 constexpr std::string_view NeedsATerminal = "elephant: needs a terminal to draw on and read from\n";
@@ -20,15 +23,31 @@ constexpr auto StepPause = std::chrono::milliseconds(2);
 // Keys as a player would send them: a space for the title, arrows, F10.
 constexpr std::string_view Keys = " \x1b[D\x1b[A\x1bOP\x1b[21~";
 
-// The game started in a session of its own with no controlling terminal, as setsid starts it:
-// its standard input as given, its standard output into a file, its standard error collected.
+// The game started in a session of its own with no controlling terminal and no display, as setsid
+// starts it on a machine without a desktop: its standard input as given, its standard output into
+// a file, its standard error collected.
 struct Detached {
     std::optional<int> status;  // the wait status; none when it did not end in time
     std::string standardError;
     std::string standardOutput;
 };
 
+// The test's environment without a display, so that no window is chosen instead.
+std::vector<std::string> environmentWithoutADisplay() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=")) continue;
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
 Detached runDetached(const ScratchDir& dir, int input) {
+    std::vector<std::string> environment = environmentWithoutADisplay();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) return {};
     const std::string outputPath = (dir.path() / "out").string();
@@ -41,7 +60,8 @@ Detached runDetached(const ScratchDir& dir, int input) {
         ::dup2(output, STDOUT_FILENO);
         ::dup2(errorPipe[1], STDERR_FILENO);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        ::execl(ELEPHANT_BINARY, ELEPHANT_BINARY, static_cast<char*>(nullptr));
+        char* const argv[] = {const_cast<char*>(ELEPHANT_BINARY), nullptr};
+        ::execve(ELEPHANT_BINARY, argv, envp.data());
         ::_exit(127);
     }
     ::close(errorPipe[1]);

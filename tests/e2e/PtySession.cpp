@@ -27,6 +27,9 @@ constexpr unsigned char Delete = 0x7F;
 constexpr char32_t FirstC1 = 0x80;
 constexpr char32_t LastC1 = 0x9F;
 constexpr std::size_t ReadChunk = 65536;
+// What the master side's line discipline holds at most of the program's output (its buffer of
+// 4096 bytes less one).
+constexpr int MasterQueueBytes = 4095;
 constexpr std::uint8_t SpaceCode = 0x20;
 // The grey of the PC's attribute 7 as terminals give it in RGB, and black.
 constexpr int GreyIndex = 7;
@@ -643,12 +646,24 @@ void PtySession::hangUp() {
 }
 
 bool PtySession::outputFull() const {
+    // The queue is full for good only once the master's own line discipline holds all it can
+    // take: until then the kernel may still move bytes into it and make room without telling.
+    int waiting = 0;
+    if (::ioctl(master_, FIONREAD, &waiting) != 0 || waiting < MasterQueueBytes) return false;
     const int slave = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) return false;
     pollfd entry{slave, POLLOUT, 0};
     const bool full = ::poll(&entry, 1, 0) == 0;
     ::close(slave);
     return full;
+}
+
+void PtySession::stopOutput() {
+    const int slave = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) failSystem("open the terminal");
+    const int stopped = ::tcflow(slave, TCOOFF);
+    ::close(slave);
+    if (stopped != 0) failSystem("tcflow");
 }
 
 bool PtySession::wrapsAtRightMargin() {

@@ -148,6 +148,9 @@ class PtySession {
     // True when the terminal's output queue is full: the program's next write cannot go out
     // until the output is read.
     bool outputFull() const;
+    // Stops the terminal's output, as Ctrl-S or Scroll Lock would: no write of the program goes
+    // out from here on, whatever is read.
+    void stopOutput();
     // Whether the emulator wraps at the right margin (auto-wrap on), found by printing two
     // characters at the end of the top row: for the end of a test, since it changes the screen.
     bool wrapsAtRightMargin();

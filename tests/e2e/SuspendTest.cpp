@@ -9,10 +9,10 @@ namespace {
 constexpr std::string_view CtrlZ = "\x1A";
 constexpr int F10 = 10;
 
+// What leads the terminal's session: the game itself, or a shell without job control that runs
+// the game as its child, in the shell's own process group, which is then orphaned.
 struct Launch {
     const char* name;
-    // The program run as the session's leader, and its arguments: the game itself, or a shell
-    // without job control that runs the game as its child, in its own process group.
     bool throughShell;
 };
 

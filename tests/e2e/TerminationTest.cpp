@@ -18,7 +18,7 @@ struct EndCase {
 
 std::vector<EndCase> endCases() {
     std::vector<EndCase> cases;
-    for (Work work : {Work::HugeRead, Work::NoteQueue, Work::BlockedWrite}) {
+    for (Work work : {Work::HugeRead, Work::NoteQueue, Work::BlockedWrite, Work::StoppedOutput}) {
         cases.push_back({work, SIGTERM, "SIGTERM"});
         cases.push_back({work, SIGHUP, "SIGHUP"});
         cases.push_back({work, SIGQUIT, "SIGQUIT"});
@@ -48,6 +48,8 @@ TEST_P(TerminationTest, EndsTheGameWhereverItIs) {
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(PtySession::modeDifference(game.modesBefore(), game.modes()), "");
+    // Where the terminal's output is stopped the restoring bytes are dropped with the rest.
+    if (GetParam().work == Work::StoppedOutput) return;
     EXPECT_TRUE(game.cursor().visible) << game.dump();
     EXPECT_TRUE(game.wrapsAtRightMargin());
 }

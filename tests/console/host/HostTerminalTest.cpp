@@ -189,6 +189,21 @@ TEST_F(HostTerminalTest, WakeEndsAWait) {
     EXPECT_EQ(terminal.readInput(clock.nowNs() + 3600 * 1'000'000'000LL), "");
 }
 
+// A look at the input (a deadline already passed) leaves a wake for the wait that follows it: a
+// signal that came after the caller last looked at its marks still ends that wait at once.
+TEST_F(HostTerminalTest, ALookLeavesTheWakeForTheWait) {
+    HostTerminal terminal(clock, slave);
+    terminal.enterProgramMode();
+    HostTerminal::wakeFromSignal();
+    EXPECT_EQ(terminal.readInput(clock.nowNs() - 1), "");
+    auto waiting = std::async(std::launch::async, [&] {
+        return terminal.readInput(clock.nowNs() + 3600 * 1'000'000'000LL);
+    });
+    const bool ended = waiting.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ended) type("k");  // lets the wait go, so that the test can end
+    EXPECT_TRUE(ended);
+}
+
 // A resize is a redraw request, taken once, and the new size is reported.
 TEST_F(HostTerminalTest, ResizeRequestsRedraw) {
     HostTerminal terminal(clock, slave);
