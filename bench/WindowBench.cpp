@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,8 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 double quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    const auto at =
+        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
     return values[std::min(at, values.size() - 1)];
 }
 
@@ -283,7 +285,9 @@ void measureRound(XServer& server, WindowProbe& screen, const ScratchDir& dir,
     const int timerRowPixels = TextModeRasterizer::CellHeight;
     if (!eventually([&] {
             const std::vector<std::uint32_t> below(
-                playfield.begin() + timerRowPixels * TextModeRasterizer::Width, playfield.end());
+                playfield.begin() +
+                    static_cast<std::ptrdiff_t>(timerRowPixels) * TextModeRasterizer::Width,
+                playfield.end());
             return screen.matches(window, 0, timerRowPixels, TextModeRasterizer::Width,
                                   TextModeRasterizer::Height - timerRowPixels, below);
         })) {

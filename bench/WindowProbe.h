@@ -2,18 +2,17 @@
 // The window bench's own connection to the X display: finds the game's window by its process id,
 // compares its pixels with a picture converted once into the server's own pixel format, presses
 // keys through the XTEST extension, as a keyboard's would, and hears of every change of the
-// window's pixels through the DAMAGE extension, so that it need not look again and again. Xlib stays in its source: its names
-// clash with the console's.
+// window's pixels through the DAMAGE extension, so that it need not look again and again. Xlib
+// stays in its source: its names clash with the console's.
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/raster/RgbaImage.h"
-
-typedef struct _XDisplay Display;
 
 class WindowProbe {
   public:
@@ -43,14 +42,8 @@ class WindowProbe {
     bool waitForChange(Clock::time_point deadline);
 
   private:
-    using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
-    using DamageQuery = int (*)(Display*, int*, int*);
-    using DamageCreate = unsigned long (*)(Display*, unsigned long, int);
+    // The connection and the extensions' calls, Xlib's types kept out of this header.
+    struct Connection;
 
-    Display* display_;
-    unsigned long pidAtom_;
-    FakeKeyEvent fakeKey_;
-    DamageQuery damageQuery_;
-    DamageCreate damageCreate_;
-    int damageEvent_ = -1;
+    std::unique_ptr<Connection> x_;
 };

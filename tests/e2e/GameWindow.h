@@ -5,14 +5,13 @@
 // look at the window and to ask it to close.
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/raster/RgbaImage.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/PamImage.h"
-
-typedef struct _XDisplay Display;
 
 class GameWindow {
   public:
@@ -44,7 +43,10 @@ class GameWindow {
     void coverAndUncover();
 
   private:
+    // The test's own connection to the display, Xlib's, kept out of this header.
+    struct Connection;
+
     XServer& server_;
-    Display* display_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     unsigned long window_ = 0;
 };

@@ -45,14 +45,14 @@ std::vector<std::string> environmentFor(
     bool audioSet = false;
     bool busSet = false;
     for (const auto& [name, value] : set) {
-        entries.push_back(name + "=" + value);
+        entries.push_back(std::string(name).append("=").append(value));
         audioSet = audioSet || name == "SDL_AUDIODRIVER";
         busSet = busSet || name == SessionBus;
     }
     if (!audioSet) entries.emplace_back("SDL_AUDIODRIVER=dummy");
     // The test's display has no message bus: an address where none answers keeps the D-Bus
     // library, which SDL asks for an input method, from trying to launch one for it.
-    if (!busSet) entries.push_back(std::string(SessionBus) + "=" + NoBus);
+    if (!busSet) entries.push_back(std::string(SessionBus).append("=").append(NoBus));
     return entries;
 }
 }  // namespace
@@ -68,9 +68,11 @@ WindowSession::WindowSession(Options options) : directory_(options.workingDirect
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> env = environmentFor(options.environment);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
     const std::string out = (directory_ / OutputFile).string();
