@@ -41,6 +41,9 @@ Detached runDetached(const ScratchDir& dir, int input) {
         ::dup2(output, STDOUT_FILENO);
         ::dup2(errorPipe[1], STDERR_FILENO);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        // Nor a display: with one the game would open its window instead.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
         ::execl(ELEPHANT_BINARY, ELEPHANT_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);
     }
