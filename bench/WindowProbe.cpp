@@ -26,52 +26,35 @@ std::uint32_t place(std::uint8_t value, unsigned long mask) {
 }
 }  // namespace
 
-struct WindowProbe::Connection {
-    using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
-    using DamageQuery = int (*)(Display*, int*, int*);
-    using DamageCreate = unsigned long (*)(Display*, unsigned long, int);
-
-    Display* display = nullptr;
-    Atom pidAtom = 0;
-    FakeKeyEvent fakeKey = nullptr;
-    DamageQuery damageQuery = nullptr;
-    DamageCreate damageCreate = nullptr;
-    int damageEvent = -1;
-};
-
-WindowProbe::WindowProbe(const std::string& name) : x_(std::make_unique<Connection>()) {
-    x_->display = XOpenDisplay(name.c_str());
-    if (x_->display == nullptr) fail("cannot open the display " + name);
+WindowProbe::WindowProbe(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+    if (display_ == nullptr) fail("cannot open the display " + name);
     XSetErrorHandler(&ignoreErrors);
-    x_->pidAtom = XInternAtom(x_->display, "_NET_WM_PID", False);
+    pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
     // The XTEST and DAMAGE extensions' few calls, from their libraries at run time: their headers
     // are not needed.
     void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
     if (xtest == nullptr) fail("the XTEST library libXtst.so.6 is missing (package libxtst6)");
-    x_->fakeKey = reinterpret_cast<Connection::FakeKeyEvent>(dlsym(xtest, "XTestFakeKeyEvent"));
+    fakeKey_ = reinterpret_cast<FakeKeyEvent>(dlsym(xtest, "XTestFakeKeyEvent"));
     void* damage = dlopen("libXdamage.so.1", RTLD_NOW);
     if (damage == nullptr)
         fail("the DAMAGE library libXdamage.so.1 is missing (package libxdamage1)");
-    x_->damageQuery =
-        reinterpret_cast<Connection::DamageQuery>(dlsym(damage, "XDamageQueryExtension"));
-    x_->damageCreate = reinterpret_cast<Connection::DamageCreate>(dlsym(damage, "XDamageCreate"));
-    if (x_->fakeKey == nullptr || x_->damageQuery == nullptr || x_->damageCreate == nullptr) {
+    damageQuery_ = reinterpret_cast<DamageQuery>(dlsym(damage, "XDamageQueryExtension"));
+    damageCreate_ = reinterpret_cast<DamageCreate>(dlsym(damage, "XDamageCreate"));
+    if (fakeKey_ == nullptr || damageQuery_ == nullptr || damageCreate_ == nullptr) {
         fail("the XTEST or DAMAGE library lacks a call");
     }
     int errorBase = 0;
-    if (x_->damageQuery(x_->display, &x_->damageEvent, &errorBase) == 0)
-        fail("no DAMAGE extension");
+    if (damageQuery_(display_, &damageEvent_, &errorBase) == 0) fail("no DAMAGE extension");
 }
 
-WindowProbe::~WindowProbe() { XCloseDisplay(x_->display); }
+WindowProbe::~WindowProbe() { XCloseDisplay(display_); }
 
 unsigned long WindowProbe::windowOf(pid_t pid) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(x_->display, DefaultRootWindow(x_->display), &root, &parent, &children,
-                   &count) == 0) {
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
         return 0;
     }
     Window found = 0;
@@ -81,12 +64,12 @@ unsigned long WindowProbe::windowOf(pid_t pid) {
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(x_->display, children[i], x_->pidAtom, 0, 1, False, AnyPropertyType,
-                               &type, &format, &items, &after, &data) == Success &&
+        if (XGetWindowProperty(display_, children[i], pidAtom_, 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
             data != nullptr) {
             XWindowAttributes attributes{};
             if (items == 1 && *reinterpret_cast<long*>(data) == pid &&
-                XGetWindowAttributes(x_->display, children[i], &attributes) != 0 &&
+                XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
             }
@@ -98,7 +81,7 @@ unsigned long WindowProbe::windowOf(pid_t pid) {
 }
 
 std::vector<std::uint32_t> WindowProbe::serverPixels(const RgbaImage& picture) {
-    const Visual* visual = DefaultVisual(x_->display, DefaultScreen(x_->display));
+    const Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
     std::vector<std::uint32_t> pixels;
     pixels.reserve(static_cast<std::size_t>(picture.width()) *
                    static_cast<std::size_t>(picture.height()));
@@ -115,7 +98,7 @@ std::vector<std::uint32_t> WindowProbe::serverPixels(const RgbaImage& picture) {
 
 bool WindowProbe::matches(unsigned long window, int x, int y, int width, int height,
                           const std::vector<std::uint32_t>& expected) {
-    XImage* image = XGetImage(x_->display, window, x, y, static_cast<unsigned>(width),
+    XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     bool same = image->bits_per_pixel == 32;
@@ -135,41 +118,41 @@ bool WindowProbe::matches(unsigned long window, int x, int y, int width, int hei
 }
 
 void WindowProbe::focus(unsigned long window) {
-    XSetInputFocus(x_->display, window, RevertToParent, CurrentTime);
-    XSync(x_->display, False);
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
 }
 
 WindowProbe::Clock::time_point WindowProbe::press(const char* key) {
-    const unsigned int code = XKeysymToKeycode(x_->display, XStringToKeysym(key));
+    const unsigned int code = XKeysymToKeycode(display_, XStringToKeysym(key));
     const auto sent = Clock::now();
-    x_->fakeKey(x_->display, code, True, 0);
-    x_->fakeKey(x_->display, code, False, 0);
-    XFlush(x_->display);
+    fakeKey_(display_, code, True, 0);
+    fakeKey_(display_, code, False, 0);
+    XFlush(display_);
     return sent;
 }
 
 void WindowProbe::watch(unsigned long window) {
     // Every change reported as it is made, with nothing to acknowledge.
     constexpr int RawRectangles = 0;
-    x_->damageCreate(x_->display, window, RawRectangles);
-    XSync(x_->display, False);
-    while (XPending(x_->display) > 0) {
+    damageCreate_(display_, window, RawRectangles);
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
         XEvent event;
-        XNextEvent(x_->display, &event);
+        XNextEvent(display_, &event);
     }
 }
 
 bool WindowProbe::waitForChange(Clock::time_point deadline) {
     for (;;) {
-        while (XPending(x_->display) > 0) {
+        while (XPending(display_) > 0) {
             XEvent event;
-            XNextEvent(x_->display, &event);
-            if (event.type == x_->damageEvent) return true;
+            XNextEvent(display_, &event);
+            if (event.type == damageEvent_) return true;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
-        pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(left));
     }
 }

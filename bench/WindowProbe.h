@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/raster/RgbaImage.h"
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib names its display struct so.
+typedef struct _XDisplay Display;
 
 class WindowProbe {
   public:
@@ -42,8 +44,14 @@ class WindowProbe {
     bool waitForChange(Clock::time_point deadline);
 
   private:
-    // The connection and the extensions' calls, Xlib's types kept out of this header.
-    struct Connection;
+    using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
+    using DamageQuery = int (*)(Display*, int*, int*);
+    using DamageCreate = unsigned long (*)(Display*, unsigned long, int);
 
-    std::unique_ptr<Connection> x_;
+    Display* display_;
+    unsigned long pidAtom_;
+    FakeKeyEvent fakeKey_;
+    DamageQuery damageQuery_;
+    DamageCreate damageCreate_;
+    int damageEvent_ = -1;
 };

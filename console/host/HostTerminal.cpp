@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,7 +59,8 @@ int wakeRead = -1;
 volatile int wakeWrite = -1;
 // A write drained the wake pipe while it waited: the next input wait must not sleep.
 bool wakeTaken = false;
-int devNull = -1;
+// Where the standard error goes while the game owns the screen, to be shown after the restore.
+int keptStderr = -1;
 int savedStderr = -1;
 bool redirectStderr = false;
 bool inputGone = false;
@@ -153,13 +155,29 @@ void setNonBlocking(bool on) noexcept {
     if (toggleNonBlocking) ::fcntl(outFd, F_SETFL, on ? outFlagsFound | O_NONBLOCK : outFlagsFound);
 }
 
+// What was written to the standard error while the game owned the screen, now that the terminal is
+// given back: copied out and forgotten. Only calls that are safe in a signal handler.
+void showKeptStderr() noexcept {
+    if (::lseek(keptStderr, 0, SEEK_SET) != 0) return;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(keptStderr, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(STDERR_FILENO, buffer + done, n - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return;
+            done += written;
+        }
+    }
+    if (::ftruncate(keptStderr, 0) == 0) ::lseek(keptStderr, 0, SEEK_SET);
+}
+
 void enterNow(Writer writer) noexcept {
     if (!terminal || !modesKnown) return;
     outputStuck.store(false);
     setNonBlocking(true);
     ::tcsetattr(inFd, TCSADRAIN, &programModes);
     writeAll(EnterSequence, writer);
-    if (redirectStderr) ::dup2(devNull, STDERR_FILENO);
+    if (redirectStderr) ::dup2(keptStderr, STDERR_FILENO);
     active.store(true);
 }
 
@@ -177,6 +195,7 @@ void restoreNow(Writer writer) noexcept {
     // Draining output that the terminal does not read would wait for ever.
     ::tcsetattr(inFd, stuck ? TCSANOW : TCSADRAIN, &foundModes);
     setNonBlocking(false);
+    if (redirectStderr) showKeptStderr();
 }
 
 void setHandler(int signal, void (*handler)(int)) noexcept {
@@ -221,14 +240,6 @@ void onContinue(int) {
     redraw.store(true);
     HostTerminal::wakeFromSignal();
     errno = savedErrno;
-}
-
-// True when the standard error is this very terminal, where its text would land on the grid.
-bool stderrIsTerminal(int fd) {
-    struct stat ours {};
-    struct stat err {};
-    if (::fstat(fd, &ours) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return false;
-    return S_ISCHR(ours.st_mode) && S_ISCHR(err.st_mode) && ours.st_rdev == err.st_rdev;
 }
 
 timespec timeoutUntil(std::int64_t deadlineNs, std::int64_t nowNs) {
@@ -310,11 +321,14 @@ void HostTerminal::open(TerminalDevice device) {
         programModes.c_cc[VMIN] = 0;
         programModes.c_cc[VTIME] = 0;
     }
-    redirectStderr = terminal && stderrIsTerminal(outFd);
+    // A standard error on a terminal would write over the screen (the same device, or the one the
+    // game reaches through /dev/tty when its own descriptors are redirected): it is kept aside
+    // while the game owns the screen and shown after the restore, so nothing is lost.
+    redirectStderr = terminal && ::isatty(STDERR_FILENO) == 1;
     if (redirectStderr) {
-        devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        keptStderr = ::memfd_create("elephant-stderr", MFD_CLOEXEC);
         savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        redirectStderr = devNull >= 0 && savedStderr >= 0;
+        redirectStderr = keptStderr >= 0 && savedStderr >= 0;
     }
     for (std::size_t i = 0; i < std::size(OwnSignals); ++i) {
         ::sigaction(OwnSignals[i], nullptr, &foundActions[i]);
@@ -335,10 +349,10 @@ HostTerminal::~HostTerminal() {
     }
     const int write = wakeWrite;
     wakeWrite = -1;
-    for (int fd : {write, wakeRead, devNull, savedStderr}) {
+    for (int fd : {write, wakeRead, keptStderr, savedStderr}) {
         if (fd >= 0) ::close(fd);
     }
-    wakeRead = devNull = savedStderr = -1;
+    wakeRead = keptStderr = savedStderr = -1;
     if (ownsOut) ::close(outFd);
     if (ownsIn && inFd != outFd) ::close(inFd);
     inFd = outFd = -1;

@@ -73,26 +73,20 @@ int shiftOf(unsigned long mask) {
 }
 }  // namespace
 
-struct GameWindow::Connection {
-    Display* display;
-};
-
 GameWindow::GameWindow(XServer& server, pid_t pid)
-    : server_(server),
-      connection_(std::make_unique<Connection>(Connection{openDisplay(server.display())})) {
-    Display* display = connection_->display;
+    : server_(server), display_(openDisplay(server.display())) {
     if (!eventually([&] {
-            window_ = findWindow(display, pid);
+            window_ = findWindow(display_, pid);
             return window_ != 0;
         })) {
-        XCloseDisplay(display);
+        XCloseDisplay(display_);
         throw std::runtime_error("the game's window did not come up");
     }
-    XSetInputFocus(display, window_, RevertToParent, CurrentTime);
-    XSync(display, False);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
 }
 
-GameWindow::~GameWindow() { XCloseDisplay(connection_->display); }
+GameWindow::~GameWindow() { XCloseDisplay(display_); }
 
 bool GameWindow::mappedFor(XServer& server, pid_t pid) {
     Display* display = openDisplay(server.display());
@@ -102,19 +96,17 @@ bool GameWindow::mappedFor(XServer& server, pid_t pid) {
 }
 
 std::string GameWindow::title() {
-    Display* display = connection_->display;
     char* name = nullptr;
-    if (XFetchName(display, window_, &name) == 0 || name == nullptr) return {};
+    if (XFetchName(display_, window_, &name) == 0 || name == nullptr) return {};
     std::string title(name);
     XFree(name);
     return title;
 }
 
 std::optional<RgbaImage> GameWindow::capture() {
-    Display* display = connection_->display;
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window_, &attributes) == 0) return std::nullopt;
-    XImage* image = XGetImage(display, window_, 0, 0, static_cast<unsigned>(attributes.width),
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) return std::nullopt;
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) return std::nullopt;
     RgbaImage picture(attributes.width, attributes.height);
@@ -151,37 +143,35 @@ void GameWindow::press(const std::string& keys) {
 }
 
 void GameWindow::close() {
-    Display* display = connection_->display;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window_;
-    event.xclient.message_type = atom(display, "WM_PROTOCOLS");
+    event.xclient.message_type = atom(display_, "WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom(display, "WM_DELETE_WINDOW"));
+    event.xclient.data.l[0] = static_cast<long>(atom(display_, "WM_DELETE_WINDOW"));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window_, False, NoEventMask, &event);
-    XSync(display, False);
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
 }
 
 void GameWindow::resize(int width, int height) {
-    Display* display = connection_->display;
-    XResizeWindow(display, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(display, False);
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
 }
 
 void GameWindow::coverAndUncover() {
-    Display* display = connection_->display;
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window_, &attributes);
-    const Window cover = XCreateSimpleWindow(
-        display, DefaultRootWindow(display), attributes.x, attributes.y,
-        static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height), 0,
-        WhitePixel(display, DefaultScreen(display)), WhitePixel(display, DefaultScreen(display)));
+    XGetWindowAttributes(display_, window_, &attributes);
+    const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), attributes.x,
+                                             attributes.y, static_cast<unsigned>(attributes.width),
+                                             static_cast<unsigned>(attributes.height), 0,
+                                             WhitePixel(display_, DefaultScreen(display_)),
+                                             WhitePixel(display_, DefaultScreen(display_)));
     XSetWindowAttributes override{};
     override.override_redirect = True;
-    XChangeWindowAttributes(display, cover, CWOverrideRedirect, &override);
-    XMapRaised(display, cover);
-    XSync(display, False);
-    XDestroyWindow(display, cover);
-    XSync(display, False);
+    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &override);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
 }

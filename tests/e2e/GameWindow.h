@@ -5,13 +5,15 @@
 // look at the window and to ask it to close.
 #include <sys/types.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/raster/RgbaImage.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/PamImage.h"
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib names its display struct so.
+typedef struct _XDisplay Display;
 
 class GameWindow {
   public:
@@ -43,10 +45,7 @@ class GameWindow {
     void coverAndUncover();
 
   private:
-    // The test's own connection to the display, Xlib's, kept out of this header.
-    struct Connection;
-
     XServer& server_;
-    std::unique_ptr<Connection> connection_;
+    Display* display_ = nullptr;
     unsigned long window_ = 0;
 };

@@ -90,6 +90,36 @@ TEST_F(HostTerminalTest, ProgramModeAndExactRestore) {
     EXPECT_TRUE(sameModes(modes(), before));
 }
 
+// Whatever is written to a standard error on a terminal while the game owns the screen is kept off
+// it, then shown once the terminal is given back: nothing lands on the grid, nothing is lost.
+TEST_F(HostTerminalTest, StandardErrorIsKeptAndShownAfterTheRestore) {
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedStderr, 0);
+    ASSERT_EQ(::dup2(slave, STDERR_FILENO), STDERR_FILENO);
+    std::string during;
+    std::string after;
+    {
+        HostTerminal terminal(clock, slave);
+        terminal.enterProgramMode();
+        output();
+        const std::string chatter = "ALSA lib: no such device\n";
+        EXPECT_EQ(::write(STDERR_FILENO, chatter.data(), chatter.size()),
+                  static_cast<ssize_t>(chatter.size()));
+        during = output();
+        terminal.restore();
+        after = output();
+        terminal.restore();
+    }
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    EXPECT_EQ(during.find("ALSA lib"), std::string::npos);
+    const std::size_t restoreAt = after.find("\x1b[?25h");
+    const std::size_t chatterAt = after.find("ALSA lib: no such device");
+    ASSERT_NE(chatterAt, std::string::npos) << after;
+    EXPECT_LT(restoreAt, chatterAt);
+    EXPECT_EQ(after.find("ALSA lib", chatterAt + 1), std::string::npos);
+}
+
 // Program mode turns off every output processing the terminal had (upper-casing, CR and NL
 // mapping) and the upper-casing of input, so that no byte is altered; restore puts them back.
 TEST_F(HostTerminalTest, ProgramModeTurnsOutputProcessingOff) {
