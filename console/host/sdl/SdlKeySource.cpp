@@ -11,7 +11,6 @@
 #include "console/host/sdl/WindowSignals.h"
 
 namespace {
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t Forever = -1;
 }  // namespace
 
@@ -22,7 +21,7 @@ SdlKeySource::SdlKeySource(WindowEvents& window, WindowPresentation& presentatio
       signals_(signals),
       monotonic_(monotonic),
       translator_(std::make_unique<SdlEventTranslator>()),
-      frameOriginNs_(monotonic.nowNs()) {}
+      frames_(FramesPerSecond, monotonic.nowNs()) {}
 
 SdlKeySource::~SdlKeySource() = default;
 
@@ -42,7 +41,7 @@ std::optional<KeyPair> SdlKeySource::nextPair() {
     // text or another event, so only those end the wait.
     const std::int64_t now = monotonic_.nowNs();
     const bool changed = presentation_.present();
-    std::int64_t deadline = nextFrameNs(now);
+    std::int64_t deadline = frames_.nextFrameNs(now);
     if (!changed) {
         deadline = std::min(
             clock_ != nullptr ? clock_->nextChangeNs() : std::numeric_limits<std::int64_t>::max(),
@@ -84,15 +83,4 @@ bool SdlKeySource::take(const SDL_Event& event) {
         window_.showPointer(input.pointer == SdlEventTranslator::Pointer::Show);
     }
     return input.keyPressed || input.breakKey || input.closed;
-}
-
-std::int64_t SdlKeySource::nextFrameNs(std::int64_t nowNs) const {
-    // Frame k falls at origin + k/70 s, computed from k each time so that no rounding accumulates.
-    const std::int64_t elapsed = std::max<std::int64_t>(nowNs - frameOriginNs_, 0);
-    std::int64_t frame = elapsed * FramesPerSecond / NanosecondsPerSecond + 1;
-    auto frameAt = [this](std::int64_t k) {
-        return frameOriginNs_ + k * NanosecondsPerSecond / FramesPerSecond;
-    };
-    while (frameAt(frame) <= nowNs) ++frame;
-    return frameAt(frame);
 }

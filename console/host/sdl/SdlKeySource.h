@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/FrameSchedule.h"
 #include "console/KeySource.h"
 
 class Clock;
@@ -42,9 +43,6 @@ class SdlKeySource final : public KeySource {
     // Carries out what an event means; true when it ends a hold (a key pressed afresh, the break
     // key, the window closed).
     bool take(const union SDL_Event& event);
-    // The first frame of the fixed schedule after nowNs.
-    std::int64_t nextFrameNs(std::int64_t nowNs) const;
-
     WindowEvents& window_;
     WindowPresentation& presentation_;
     WindowSignals& signals_;
@@ -52,5 +50,5 @@ class SdlKeySource final : public KeySource {
     const Clock* clock_ = nullptr;
     std::unique_ptr<SdlEventTranslator> translator_;
     std::deque<KeyPair> pairs_;
-    std::int64_t frameOriginNs_;
+    FrameSchedule frames_;
 };
