@@ -41,6 +41,7 @@ void SdlAudioDevice::callback(void* self, Uint8* stream, int length) {
 // SDL forgets its hints when it quits: they are given anew each time the subsystem comes up.
 bool SdlAudioDevice::bringUpSubsystem() {
     if (subsystemUp_) return true;
+    const std::lock_guard lock(SdlLibrary::lifecycle());
     sdl_.logSetOutputFunction(&discardLog, nullptr);
     sdl_.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl_.setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName);
@@ -83,11 +84,14 @@ bool SdlAudioDevice::open() {
     const CloseOnExecScope closeOnExec;
     if (tryOpen()) return true;
     // No device: SDL's dummy driver keeps the stream going without one.
-    if (subsystemUp_) {
-        sdl_.quitSubSystem(SDL_INIT_AUDIO);
-        subsystemUp_ = false;
+    {
+        const std::lock_guard lock(SdlLibrary::lifecycle());
+        if (subsystemUp_) {
+            sdl_.quitSubSystem(SDL_INIT_AUDIO);
+            subsystemUp_ = false;
+        }
+        sdl_.setHintWithPriority(SDL_HINT_AUDIODRIVER, DummyDriver, SDL_HINT_OVERRIDE);
     }
-    sdl_.setHintWithPriority(SDL_HINT_AUDIODRIVER, DummyDriver, SDL_HINT_OVERRIDE);
     return tryOpen();
 }
 
@@ -108,6 +112,7 @@ void SdlAudioDevice::close() {
 
 void SdlAudioDevice::shutDown() {
     close();
+    const std::lock_guard lock(SdlLibrary::lifecycle());
     if (subsystemUp_) sdl_.quitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
     // With nothing else of SDL in use, this frees its hints and device lists too.

@@ -63,3 +63,8 @@ const SdlLibrary* SdlLibrary::load() {
     static const SdlLibrary* const library = open();
     return library;
 }
+
+std::mutex& SdlLibrary::lifecycle() {
+    static std::mutex lock;
+    return lock;
+}

@@ -4,6 +4,8 @@
 // the same one at its start. Only the calls the tone output and the window make are looked up.
 #include <SDL.h>
 
+#include <mutex>
+
 struct SdlLibrary {
     decltype(&::SDL_InitSubSystem) initSubSystem;
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
@@ -46,4 +48,7 @@ struct SdlLibrary {
 
     // Loads the library once; nullptr when it or one of its calls cannot be had.
     static const SdlLibrary* load();
+    // SDL's hints, the bringing up and taking down of its subsystems and its quit are not safe
+    // from two threads at once; the sound's thread and the window's each hold this around them.
+    static std::mutex& lifecycle();
 };

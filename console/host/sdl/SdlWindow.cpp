@@ -72,6 +72,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
 
 bool SdlWindow::create(std::string& failure) {
     if (!options_.tracePath.empty()) trace_ = std::fopen(options_.tracePath.c_str(), "we");
+    std::unique_lock lock(SdlLibrary::lifecycle());
     sdl_.logSetOutputFunction(&discardLog, nullptr);
     // Ctrl-C and the end requests stay the host's signals; a windowed game leaves the desktop's
     // compositor and screen saver alone and is not minimised when it loses the focus.
@@ -88,6 +89,7 @@ bool SdlWindow::create(std::string& failure) {
         return false;
     }
     videoUp_ = true;
+    lock.unlock();
 
     int factor = 1;
     SDL_Rect room{};
@@ -299,6 +301,7 @@ void SdlWindow::close() {
     window_ = nullptr;
     surface_ = nullptr;
     if (videoUp_) {
+        const std::lock_guard lock(SdlLibrary::lifecycle());
         sdl_.quitSubSystem(SDL_INIT_VIDEO);
         // Whoever stops the last of SDL quits it, as the sound does: that frees its hints, its
         // device lists and its link to the desktop's message bus.
