@@ -4,12 +4,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 struct Cell {
     std::uint8_t code = 0x20;
     std::uint8_t attribute = 0x07;
     bool operator==(const Cell&) const = default;
 };
+// Two plain bytes: rows and grids of cells compare as memory.
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
 
 struct ScreenGrid {
     static constexpr int Rows = 25;
@@ -23,7 +27,10 @@ struct ScreenGrid {
     // Row 1..Rows, column 1..Columns; no checks.
     Cell& at(int row, int column) { return cells[(row - 1) * Columns + (column - 1)]; }
     const Cell& at(int row, int column) const { return cells[(row - 1) * Columns + (column - 1)]; }
-    bool operator==(const ScreenGrid&) const = default;
+    // As memory: the display compares the whole grid on every pass.
+    bool operator==(const ScreenGrid& other) const {
+        return std::memcmp(cells.data(), other.cells.data(), sizeof cells) == 0;
+    }
 };
 
 // The cursor as the screen keeps it, visible or not.

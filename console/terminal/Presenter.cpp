@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "console/terminal/AsciiGlyphs.h"
 #include "console/terminal/Cp437.h"
@@ -64,7 +63,6 @@ bool showsNothing(const Cell& cell) {
 
 // Cells alike byte for byte look alike, so a row that matches what the terminal shows has nothing
 // to draw: one comparison of its bytes instead of a look-up per cell, on every pass.
-static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
 bool sameCells(const ScreenGrid& a, const ScreenGrid& b, int row, int columns) {
     return std::memcmp(&a.at(row, 1), &b.at(row, 1), sizeof(Cell) * columns) == 0;
 }

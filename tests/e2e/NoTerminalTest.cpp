@@ -46,6 +46,7 @@ std::vector<std::string> environmentWithoutADisplay() {
 Detached runDetached(const ScratchDir& dir, int input) {
     std::vector<std::string> environment = environmentWithoutADisplay();
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     int errorPipe[2];
