@@ -24,12 +24,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/e2e/HerdModel.h"
 #include "tests/e2e/HerdingScripts.h"
 #include "tests/e2e/PtySession.h"
 
 namespace {
+using Figures::format;
+using Figures::msBetween;
+using Figures::quantile;
+using Figures::verdict;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -59,20 +64,6 @@ constexpr double TargetResidentMb = 6;
 // row 21 keeps from fleeing downwards; then one step left sets it off to the right along row 20.
 constexpr std::string_view RouteAboveElephantOne = "UUUULLLLLLLLLLLLDDDDDDDRRRRRDDDD";
 constexpr int FlightElephant = 1;
-
-double msBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto at =
-        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
-    return values[std::min(at, values.size() - 1)];
-}
-
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 // What the kernel counts for every thread of the process.
 struct ProcessCounters {
@@ -182,12 +173,6 @@ void herd(PtySession& game, HerdModel& model, std::string_view keys) {
 void printRow(const char* figure, const std::string& measured, const std::string& target,
               const char* result) {
     std::printf("%-42s %-34s %-18s %s\n", figure, measured.c_str(), target.c_str(), result);
-}
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
 }
 
 void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {

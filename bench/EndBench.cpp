@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "tests/e2e/BusyGame.h"
 
 namespace {
@@ -30,12 +31,7 @@ struct Request {
 };
 constexpr Request Requests[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
 
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const auto at =
-        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
-    return values[at];
-}
+using Figures::quantile;
 }  // namespace
 
 int main(int argc, char** argv) {

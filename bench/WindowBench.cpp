@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "bench/WindowProbe.h"
 #include "console/raster/TextModeRasterizer.h"
 #include "tests/e2e/GameFixture.h"
@@ -37,6 +38,10 @@
 #include "tests/e2e/XServer.h"
 
 namespace {
+using Figures::format;
+using Figures::msBetween;
+using Figures::quantile;
+using Figures::verdict;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -63,29 +68,9 @@ constexpr double TargetIdleCpuPercent = 0.1;
 constexpr double TargetWakeupsPerSecond = 3;
 constexpr double TargetEndMs = 500;
 
-double msBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto at =
-        static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)));
-    return values[std::min(at, values.size() - 1)];
-}
-
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
-
 void printRow(const char* figure, const std::string& measured, const std::string& target,
               const char* result) {
     std::printf("%-44s %-36s %-14s %s\n", figure, measured.c_str(), target.c_str(), result);
-}
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
 }
 
 [[noreturn]] void fail(const std::string& what) {
