@@ -34,7 +34,6 @@ constexpr std::string_view EnterSequence = "\x1b[?7l\x1b[?25l\x1b[0m\x1b(B\x1b[H
 constexpr std::string_view RestoreSequence = "\x1b[?7h\x1b[?25h\x1b[0m\x1b(B";
 constexpr TerminalSize FallbackSize{25, 80};
 constexpr std::size_t ReadChunk = 4096;
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
 constexpr const char* ForceUtf8Variable = "ELEPHANT_UTF8";
 // How long a write still waits for room once an end has been requested, and what a signal
 // handler waits at most: the terminal may be slow, or may never read again.
@@ -89,7 +88,7 @@ bool handlersInstalled = false;
 std::int64_t monotonicNs() noexcept {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * NsPerSecond + now.tv_nsec;
+    return static_cast<std::int64_t>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
 }
 
 bool endRequested() noexcept { return endHooks.requested != nullptr && endHooks.requested(); }
@@ -250,8 +249,8 @@ timespec timeoutUntil(std::int64_t deadlineNs, std::int64_t nowNs) {
     if (deadlineNs > nowNs) {
         if (__builtin_sub_overflow(deadlineNs, nowNs, &remaining)) remaining = INT64_MAX;
     }
-    return timespec{static_cast<time_t>(remaining / NsPerSecond),
-                    static_cast<long>(remaining % NsPerSecond)};
+    return timespec{static_cast<time_t>(remaining / NanosecondsPerSecond),
+                    static_cast<long>(remaining % NanosecondsPerSecond)};
 }
 
 // The locale named by the environment, asked for its character set without making it the program's

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "console/Units.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
 #include "console/host/sdl/WindowLayout.h"
@@ -17,7 +18,6 @@
 
 namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
-constexpr long long NsPerSecond = 1'000'000'000;
 // The smallest window a player can drag it to: the picture at a quarter of its size.
 constexpr int MinimumShrink = 4;
 constexpr Uint8 Black = 0;
@@ -258,7 +258,7 @@ void SdlWindow::trace(const char* what) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::fprintf(trace_, "%s %lld\n", what,
-                 static_cast<long long>(now.tv_sec) * NsPerSecond + now.tv_nsec);
+                 static_cast<long long>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec);
     std::fflush(trace_);
 }
 

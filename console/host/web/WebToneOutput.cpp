@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "console/MonotonicClock.h"
+#include "console/Units.h"
 #include "console/host/web/WebPage.h"
 
 namespace {
-constexpr std::int64_t NsPerSecond = 1'000'000'000;
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A wait of the program's thread for a change looks again after this, whatever happened.
 constexpr std::int64_t ProgramWaitLimitNs = 50 * NsPerMs;
@@ -17,8 +17,8 @@ constexpr std::uint32_t TickerRate = 8'000;
 constexpr std::int64_t TickerCatchUpNs = 100 * NsPerMs;
 
 std::int64_t durationNs(std::uint64_t samples, std::uint32_t rate) {
-    return static_cast<std::int64_t>(samples / rate * NsPerSecond +
-                                     samples % rate * NsPerSecond / rate);
+    return static_cast<std::int64_t>(samples / rate * NanosecondsPerSecond +
+                                     samples % rate * NanosecondsPerSecond / rate);
 }
 }  // namespace
 
@@ -74,7 +74,7 @@ std::int64_t WebToneOutput::renderAhead(ToneSource& source) {
     if (!renderer_ || renderer_->sampleRate() != rate) {
         renderer_.emplace(rate, ToneRenderer::Pace::Device);
     }
-    const auto lead = static_cast<std::uint64_t>(LeadNs * rate / NsPerSecond);
+    const auto lead = static_cast<std::uint64_t>(LeadNs * rate / NanosecondsPerSecond);
     std::uint64_t queued = WebPage::audioQueued();
     if (queued < lead) {
         const auto count = static_cast<std::size_t>(lead - queued);
@@ -99,7 +99,7 @@ std::int64_t WebToneOutput::tickByClock(ToneSource& source) {
         tickerNs_ = now;
     }
     const std::int64_t elapsed = std::min(now - tickerNs_, TickerCatchUpNs);
-    const auto count = static_cast<std::size_t>(elapsed * TickerRate / NsPerSecond);
+    const auto count = static_cast<std::size_t>(elapsed * TickerRate / NanosecondsPerSecond);
     if (count > 0) {
         render(*ticker_, source, count, now);
         tickerNs_ = now;
