@@ -5,7 +5,9 @@
 # Usage: scripts/lint.sh [BUILD_DIR]   (default build/lint; configured here with compile commands)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh clang-format clang-tidy
+# The checkers, and what the configure below needs to write the compile commands of every target.
+scripts/deps.sh clang-format clang-tidy cmake g++ pkg-config libsdl2-dev console-data libgtest-dev \
+    libvterm-dev zlib1g-dev libx11-dev
 root=$(pwd)
 build=${1:-build/lint}
 jobs=${LINT_JOBS:-$(nproc)}
