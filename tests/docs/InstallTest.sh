@@ -30,24 +30,30 @@ stage() {
 # ---- the layout ---------------------------------------------------------------------------------
 
 # The programs go under games/, the texts under share/games/elephant, the manual pages in section
-# 6, the desktop entry, the AppStream metadata and, once drawn, the icon in its size's folder.
+# 6, the desktop entry, the AppStream metadata, the icon in the hicolor theme's usual sizes (each a
+# PNG of its folder's size), and the player's README and the NEWS under share/doc/elephant.
 layoutFollowsTheGamesRules() {
     local expected
     expected="games/elephant
 games/elephant-play
 share/applications/elephant.desktop
+share/doc/elephant/NEWS
+share/doc/elephant/README
 share/games/elephant/elephant.led
 share/man/man6/elephant-play.6
 share/man/man6/elephant.6
 share/metainfo/org.example.elephant.metainfo.xml"
-    local icon="$source_dir/docs/elephant.png"
-    if [ -e "$icon" ]; then
+    local size icon width height
+    for size in 32 48 64 128 256; do
+        icon="share/icons/hicolor/${size}x${size}/apps/elephant.png"
+        expected+=$'\n'"$icon"
+        [ -f "$stage/$icon" ] || continue
         # Width and height, big-endian, at bytes 16 to 23 of the PNG.
-        local width height
-        width=$(od -An -tu1 -j16 -N4 "$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
-        height=$(od -An -tu1 -j20 -N4 "$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
-        expected=$(printf '%s\nshare/icons/hicolor/%sx%s/apps/elephant.png' "$expected" "$width" "$height" | LC_ALL=C sort)
-    fi
+        width=$(od -An -tu1 -j16 -N4 "$stage/$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+        height=$(od -An -tu1 -j20 -N4 "$stage/$icon" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')
+        if [ "$width" != "$size" ] || [ "$height" != "$size" ]; then fail "$icon is ${width}x$height"; fi
+    done
+    expected=$(LC_ALL=C sort <<<"$expected")
     local actual
     actual=$(installed_files "$stage")
     [ "$actual" = "$expected" ] || fail "installed files differ:
@@ -58,6 +64,29 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
     [ ! -x "$stage/share/games/elephant/elephant.led" ] || fail "elephant.led is executable"
     cmp -s "$source_dir/elephant.led" "$stage/share/games/elephant/elephant.led" ||
         fail "the installed elephant.led is not the shipped one"
+}
+
+# A field of the binary package in debian/control, with its continuation lines.
+binary_field() {
+    awk -v field="$1:" '
+        /^Package:/ { binary = ($2 == "elephant") }
+        /^[^ \t]/ { inside = binary && index($0, field) == 1 }
+        inside { print }
+    ' "$source_dir/debian/control"
+}
+
+# The installed program does not link SDL2, which it loads when the window or the sound needs it,
+# so the package recommends SDL2 and does not depend on it: a terminal player may go without.
+sdlIsRecommendedNotLinked() {
+    local needed
+    needed=$(LC_ALL=C readelf -d "$stage/games/elephant" | grep '(NEEDED)') || fail "readelf found no NEEDED entry"
+    grep -qi 'libSDL2' <<<"$needed" && fail "the program links SDL2: $needed"
+    local depends recommends
+    depends=$(binary_field Depends)
+    recommends=$(binary_field Recommends)
+    grep -q 'libsdl2' <<<"$depends" && fail "the package depends on SDL2: $depends"
+    grep -q 'libsdl2-2.0-0' <<<"$recommends" || fail "the package does not recommend SDL2: '$recommends'"
+    return 0
 }
 
 # ---- the launcher -------------------------------------------------------------------------------
@@ -370,7 +399,7 @@ interruptedCopyLeavesNoPartialCopy() {
 }
 
 case "$case_name" in
-    stage | layoutFollowsTheGamesRules | firstStartMakesThePlayersFolder | keepsThePlayersOwnTexts | \
+    stage | layoutFollowsTheGamesRules | sdlIsRecommendedNotLinked | firstStartMakesThePlayersFolder | keepsThePlayersOwnTexts | \
         passesItsArgumentsOn | followsXdgDataHome | worksThroughALink | failsWithoutAFolder | \
         failsWithoutTheShippedTexts | answersHelpAndVersionWithoutTheDisk | fullDiskLeavesNoPartialCopy | \
         fullFileSystemLeavesNoPartialCopy | interruptedCopyLeavesNoPartialCopy)

@@ -13,12 +13,13 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-line=$(grep -E '^build_packages=\(.*\)$' "$source_dir/scripts/package.sh")
-if [ -z "$line" ]; then
-    echo "FAILED: scripts/package.sh has no build_packages=(...) line"
+# The array build_packages=(...) of package.sh, over one line or several.
+list=$(sed -n '/^build_packages=(/,/)/p' "$source_dir/scripts/package.sh" | tr '\n' ' ')
+if [ -z "$list" ]; then
+    echo "FAILED: scripts/package.sh has no build_packages=(...) list"
     exit 1
 fi
-read -ra packages <<<"$(sed -E 's/^build_packages=\((.*)\)$/\1/' <<<"$line")"
+read -ra packages <<<"$(sed -E 's/^build_packages=\(([^)]*)\).*$/\1/' <<<"$list")"
 
 # A package database of the given packages alone, each entry marked installed.
 database() {
