@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 #include "console/terminal/KeySequenceTable.h"
 
 namespace KeyEventTable {

@@ -1,6 +1,6 @@
 #include "console/terminal/KeyDecoder.h"
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 #include "console/terminal/KeySequenceTable.h"
 
 namespace {
