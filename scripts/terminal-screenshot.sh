@@ -45,6 +45,7 @@ export DISPLAY=:$number
 
 # The game runs under script(1) inside the xterm, so that its output can be read back here to know
 # when the title and the round are up; the xterm's shell reports the window's id first.
+# shellcheck disable=SC2016 # the xterm's shell expands $WINDOWID and the arguments
 LANG=C.UTF-8 xterm -u8 -fa "DejaVu Sans Mono" -fs 14 -geometry 80x25+0+0 \
     -xrm "XTerm*cursorBlink: false" -e /bin/sh -c \
     'echo "$WINDOWID" >"$1/window.part" && mv "$1/window.part" "$1/window" &&
