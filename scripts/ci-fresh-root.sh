@@ -40,6 +40,13 @@ if [ -n "$(ls -A -- "$root")" ]; then
     echo "ci-fresh-root.sh: $root is not empty" >&2
     exit 2
 fi
+# The kernel's table of mounts escapes blanks and backslashes, and the clean-up below reads it.
+case "$root" in
+    *[[:space:]\\]*)
+        echo "ci-fresh-root.sh: the root's path may hold no blank and no backslash: $root" >&2
+        exit 2
+        ;;
+esac
 log="$root.log"
 
 # The mounts under the root, deepest first, from the kernel's own table.
@@ -48,11 +55,40 @@ mounts_under_root() {
         sort -r
 }
 
+# The processes started under the given one, from one reading of /proc.
+descendants() {
+    local -A children=()
+    local stat line rest ppid pid
+    for stat in /proc/[0-9]*/stat; do
+        read -r line 2>/dev/null <"$stat" || continue
+        # The fields after the command's name, which ends with the last ')'.
+        rest=${line##*) }
+        read -r _ ppid _ <<<"$rest"
+        pid=${stat#/proc/}
+        children[$ppid]+=" ${pid%/stat}"
+    done
+    local -a queue=("$1")
+    while [ ${#queue[@]} -gt 0 ]; do
+        pid=${queue[0]}
+        queue=("${queue[@]:1}")
+        for child in ${children[$pid]:-}; do
+            echo "$child"
+            queue+=("$child")
+        done
+    done
+}
+
+run_pid=""
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
-    # Whatever CI left running inside the root (a display server, a browser) holds its mounts.
-    local link pid
+    # This run's own processes, and whatever CI left running inside the root (a display server, a
+    # browser), which hold its mounts.
+    local pid link
+    if [ -n "$run_pid" ]; then
+        echo "== interrupted: ending the run and undoing its mounts" >&2
+        for pid in $(descendants "$run_pid") "$run_pid"; do kill -KILL "$pid" 2>/dev/null || true; done
+    fi
     for link in /proc/[0-9]*/root; do
         pid=${link#/proc/}
         pid=${pid%/root}
@@ -81,9 +117,8 @@ trap 'exit 129' HUP
 
 command -v mmdebstrap >/dev/null || "$here/deps.sh" mmdebstrap
 
-started=$(date +%s)
-status=0
-{
+run() {
+    set -euo pipefail
     echo "== a minimal Debian 12 root in $root"
     mmdebstrap --variant=minbase bookworm "$root"
 
@@ -95,8 +130,11 @@ status=0
     cp -- /etc/ssl/certs/ca-certificates.crt "$root/usr/local/share/ca-certificates/machine.crt"
     cp -L -- /etc/resolv.conf "$root/etc/resolv.conf"
 
-    # The kernel's file systems, as a booted machine has them; slaves, so that nothing mounted or
-    # unmounted inside reaches the host's own.
+    # The root is a mount of its own, as a booted machine's is, and a private one, so that a mount
+    # namespace made inside (a test's small tmpfs) can make its mounts private too. Then the
+    # kernel's file systems; slaves, so that nothing mounted or unmounted inside reaches the host.
+    mount --bind -- "$root" "$root"
+    mount --make-private "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --make-rslave "$root/sys"
@@ -121,6 +159,14 @@ status=0
         git checkout -q --detach "$1"
         time bash .ci/run
     ' ci-fresh-root "$commit" </dev/null
-} 2>&1 | tee -- "$log" || status=$?
+}
+
+# In the background, so that a signal to this script is handled at once, not after the run.
+started=$(date +%s)
+status=0
+run > >(tee -- "$log") 2>&1 &
+run_pid=$!
+wait "$run_pid" || status=$?
+run_pid=""
 echo "== .ci/run in a fresh root: exit status $status after $(($(date +%s) - started)) s (log: $log)"
 exit "$status"

@@ -335,8 +335,14 @@ fullDiskLeavesNoPartialCopy() {
 # line, and the folder on the tmpfs is left empty.
 fullFileSystemLeavesNoPartialCopy() {
     make_scratch
-    if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
         echo "SKIP: mounting a small tmpfs needs root"
+        exit 77
+    fi
+    local refused
+    if ! refused=$(unshare --mount true 2>&1); then
+        # In a chroot whose root is no mount point, say, a namespace cannot make its mounts private.
+        echo "SKIP: no mount namespace of the test's own for a small tmpfs: $refused"
         exit 77
     fi
     local disk="$scratch/the disk"
