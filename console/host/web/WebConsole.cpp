@@ -9,7 +9,6 @@
 #include "console/Console.h"
 #include "console/ConsoleFactory.h"
 #include "console/ServiceCall.h"
-#include "console/host/null/MemoryFileSystem.h"
 #include "console/host/web/WebKeySource.h"
 #include "console/host/web/WebMonotonicClock.h"
 #include "console/host/web/WebPresentation.h"
@@ -18,6 +17,7 @@
 #include "console/host/web/WebTimeOfDay.h"
 #include "console/host/web/WebToneOutput.h"
 #include "console/host/web/WebWait.h"
+#include "console/memory/MemoryFileSystem.h"
 
 namespace {
 // Code addresses in a WebAssembly module are offsets into its code already.
