@@ -135,7 +135,8 @@ my $notSource = qr{(?:^|/)(?:CMakeLists\.txt|[^/]*\.cmake|[^/]*\.md)$};
 sub filesUnder {
     my ($path) = @_;
     return ($path) if -f $path;
-    return () unless -d $path;
+    # A linked folder is another folder's: it is read where it lies.
+    return () if -l $path || !-d $path;
     opendir my $dir, $path or die "check-layers: cannot list $path: $!\n";
     my @names = sort grep { !/^\./ } readdir $dir;
     closedir $dir;
@@ -277,7 +278,8 @@ sub checkInclude {
 # ---- The machine -----------------------------------------------------------------------------
 
 # Calls of the system, of SDL and of the page whose names mean nothing else here: an offence however
-# they are qualified (none, "::", "std::"), called or taken by address.
+# they are qualified (none, "::", "std::") and wherever they are named (called, taken by address,
+# in parentheses); only a member of that name is the console's own.
 my $systemCall = join '|', qw(
     unlink unlinkat opendir fdopendir readdir closedir scandir statvfs fstatvfs fstat lstat fstatat
     execl execle execlp execv execve execvp execvpe fexecve posix_spawn posix_spawnp fork vfork
@@ -295,8 +297,8 @@ my $systemCall = join '|', qw(
     ftruncate fsync syscall socket sysconf getrlimit setrlimit
     sched_yield prctl ptrace uname gethostname getpwnam getpwuid shm_open sem_open mq_open);
 my $systemFamily = qr/(?:pthread|SDL|emscripten|EM)_\w+/;
-# Names that are also the console's own operations: offences only as the global or std:: ones; the
-# file system's remove only with the one argument of a file's name (the algorithm takes three).
+# Names that are also the console's own operations: offences only as the global or std:: ones,
+# named anywhere; std::remove unless called with the algorithm's three arguments.
 my $globalCall = join '|', qw(
     open read write close stat access poll select pipe signal raise kill dup sleep alarm pause
     rename remove time clock wait link truncate connect bind listen accept);
@@ -339,21 +341,18 @@ sub checkMachine {
     };
     my $unqualified = qr/(?<![\w.])(?<!->)/;
     my $qualifier = qr/(?:(?<qualifier>\w+)\s*)?(?<colons>::)\s*/;
-    my $system = qr/\b(?<name>$systemCall|$systemFamily)\b/;
-    while ($clean =~ /$unqualified(?:$qualifier)?$system(?=\s*\()/g) {
-        my ($start, $call) = ($-[0], $qualified->($+{qualifier}, $+{colons}, $+{name}));
-        $report->($start, "calls $call");
+    my $called = qr/(?<called>\s*\()?/;
+    while ($clean =~ /$unqualified(?:$qualifier)?\b(?<name>$systemCall|$systemFamily)\b$called/g) {
+        my ($start, $verb) = ($-[0], defined $+{called} ? 'calls' : 'names');
+        $report->($start, "$verb " . $qualified->($+{qualifier}, $+{colons}, $+{name}));
     }
-    while ($clean =~ /&\s*(?:$qualifier)?$system(?!\s*\()/g) {
-        my ($start, $name) = ($-[0], $+{name});
-        $report->($start, "takes the address of $name");
-    }
-    while ($clean =~ /$unqualified$qualifier(?<name>$globalCall)\s*(?=\()/g) {
-        my ($start, $paren, $name) = ($-[0], $+[0], $+{name});
+    while ($clean =~ /$unqualified$qualifier(?<name>$globalCall)\b$called/g) {
+        my ($start, $name, $paren, $verb) =
+            ($-[0], $+{name}, $+[0] - 1, defined $+{called} ? 'calls' : 'names');
         my $call = $qualified->($+{qualifier}, $+{colons}, $name);
         next unless $call eq "::$name" || ($call eq "std::$name" && $name =~ $stdCall);
-        next if $name eq 'remove' && $call ne "::$name" && !oneArgument($clean, $paren);
-        $report->($start, "calls $call");
+        next if $call eq 'std::remove' && $verb eq 'calls' && !oneArgument($clean, $paren);
+        $report->($start, "$verb $call");
     }
     while ($clean =~ /$machineName/g) {
         my ($start, $name) = ($-[0], $&);

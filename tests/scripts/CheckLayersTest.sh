@@ -77,6 +77,8 @@ evasions=(
     "the host's clock|console/Evasion.cpp|auto now() { return std::chrono::steady_clock::now(); }|1"
     "the environment|console/Evasion.cpp|const char* home() { return std::getenv(\"HOME\"); }|1"
     "a call's address|console/Evasion.cpp|auto drop = &::unlink;|1"
+    "a call through parentheses|console/Evasion.cpp|int drop() { return (std::remove)(\"x\"); }|1"
+    "a call kept in a pointer|console/Evasion.cpp|#include <cstdlib>\nint (*run)(const char*) = std::system;|2"
     "a declaration of C|console/Evasion.cpp|extern \"C\" long write(int, const void*, unsigned long);|1"
     "an OS header in a file of any name that a layer includes|console/Evasion.cpp|#include \"console/Notes.md\"|1|console/Notes.md:2"
 )
