@@ -64,7 +64,7 @@ evasions=(
     "SDL's header|console/raster/Evasion.h|#include <SDL2/SDL.h>|1"
     "a host's header in angle brackets|game/Evasion.cpp|#include <console/host/HostSignals.h>|1"
     "a host's header by a relative path|game/Evasion.cpp|#include \"../console/host/HostSignals.h\"|1"
-    "the game includes the terminal layer|game/Evasion.cpp|#include \"console/terminal/Cp437.h\"|1"
+    "the game includes the terminal layer|game/Evasion.cpp|#include \"console/terminal/Presenter.h\"|1"
     "a sibling layer|console/sound/Evasion.cpp|#include \"console/raster/RgbaImage.h\"|1"
     "a layer includes a test's fake|console/Evasion.cpp|#include \"tests/support/FakeSignals.h\"|1"
     "main.cpp includes a host|main.cpp|#include \"console/host/HostConsole.h\"|1"
