@@ -31,7 +31,7 @@ sub offence { push @offences, join('', @_) }
 
 # ---- The list --------------------------------------------------------------------------------
 
-my (%allowed, %open, @order, @drawnEdges, @listedTargets);
+my (%allowed, %open, %used, @order, @drawnEdges, @listedTargets);
 my ($listText, $drawnText) = readArchitecture();
 parseList($listText);
 if ($printDrawing) {
@@ -62,12 +62,12 @@ sub readArchitecture {
     return ($list, $drawn);
 }
 
-# "FOLDER -> FOLDER ..." per line; "*" for any folder; "#" to the end of a line is a comment, and an
-# edge whose comment begins "to go" is drawn as one that is to be removed.
+# "FOLDER -> FOLDER ..." per line, a folder's edges on one line or several; "*" for any folder; "#"
+# to the end of a line is a comment.
 sub parseList {
     my ($text) = @_;
     for my $line (split /\n/, $text) {
-        my ($edges, $comment) = $line =~ /^([^#]*)(?:#\s*(.*))?$/;
+        my ($edges) = $line =~ /^([^#]*)/;
         next if $edges =~ /^\s*$/;
         my ($from, $to) = $edges =~ /^\s*(\S+)\s*->\s*(.*?)\s*$/
             or die "check-layers: $architecture: not a line of the layer list: $line\n";
@@ -77,7 +77,7 @@ sub parseList {
             if ($target eq '*') { $open{$from} = 1; next; }
             $allowed{$from}{$target} = 1;
             push @listedTargets, $target;
-            push @drawnEdges, [$from, $target, ($comment // '') =~ /^to go/ ? 1 : 0];
+            push @drawnEdges, [$from, $target];
         }
     }
     for my $target (@listedTargets) {
@@ -97,8 +97,8 @@ sub drawing {
         $out .= sprintf "    %s[\"%s\"]\n", $id->($folder), shownFolder($folder);
     }
     for my $edge (@drawnEdges) {
-        my ($from, $to, $toGo) = @$edge;
-        $out .= sprintf "    %s %s %s\n", $id->($from), $toGo ? '-. to go .->' : '-->', $id->($to);
+        my ($from, $to) = @$edge;
+        $out .= sprintf "    %s --> %s\n", $id->($from), $id->($to);
     }
     my @openFolders = grep { $open{$_} } @order;
     if (@openFolders) {
@@ -255,6 +255,7 @@ sub checkInclude {
     my $shown = $quoted ? "\"$name\"" : "<$name>";
     if (defined $target) {
         my $targetFolder = folderOf($target);
+        $used{$folder}{$targetFolder} = 1 if defined $targetFolder;
         if (!defined $targetFolder) {
             offence("$file:$line: includes $shown, which lies in no folder of the layer list");
         } elsif ($targetFolder ne $folder && !$allowed{$folder}{$targetFolder} && !$open{$folder}) {
@@ -385,6 +386,14 @@ while (my $file = shift @files) {
         }
     }
     checkMachine($file, $clean, $lineStarts) if isLayered($folder);
+}
+
+# The list is the tree's graph: an edge no include takes is one to take out, lest it let one in.
+for my $edge (@drawnEdges) {
+    my ($from, $to) = @$edge;
+    next if $used{$from}{$to};
+    offence("$architecture: ", shownFolder($from), ' -> ', shownFolder($to),
+            ' is in the layer list, but no include takes it: take it out');
 }
 
 # By file, then by line.

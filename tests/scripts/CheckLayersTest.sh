@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/check-layers.sh over a copy of the source tree: the tree as it stands passes; each way of
 # slipping a host's include or call past the check, put into the copy, fails it and is named at its
-# file and line; the ordinary code of the layers, put there the same way, passes; and the drawing of
-# the layer list must follow the list.
+# file and line; the ordinary code of the layers, put there the same way, passes; the drawing of the
+# layer list must follow the list, and the list the tree.
 # Usage: CheckLayersTest.sh CASE SOURCE_DIR
-#   CASE: realTreePasses, everyEvasionFails, ordinaryCodePasses, drawingFollowsTheList
+#   CASE: realTreePasses, everyEvasionFails, ordinaryCodePasses, drawingFollowsTheList,
+#         unusedEdgeFails
 set -uo pipefail
 case_name=$1
 source_dir=$2
@@ -136,6 +137,19 @@ drawingFollowsTheList)
     cp "$work/architecture" "$architecture"
     bash "$check" --mermaid "$tree" >"$work/drawn" || fail "--mermaid fails"
     grep -q '^    game --> console$' "$work/drawn" || fail "--mermaid does not draw game --> console"
+    ;;
+unusedEdgeFails)
+    # An edge no include takes, with the drawing to match, so that only the edge itself is wrong.
+    architecture="$tree/docs/ARCHITECTURE.md"
+    sed -i 's/^console\/sound     -> console$/console\/sound     -> console console\/raster/' "$architecture"
+    grep -q '^console/sound     -> console console/raster$' "$architecture" || fail "the edge is not in the list"
+    bash "$check" --mermaid "$tree" >"$work/drawn"
+    perl -0pi -e 'BEGIN { local $/; open my $in, "<", shift; $drawn = <$in> }
+                  s/(<!-- layers drawn[^\n]*\n```mermaid\n).*?(```)/$1$drawn$2/s' "$work/drawn" "$architecture"
+    if run_check; then fail "an edge no include takes passes"; fi
+    grep -q '^docs/ARCHITECTURE.md: console/sound/ -> console/raster/ is in the layer list, but no include takes it' "$work/out" ||
+        fail "the unused edge is not named: $(cat "$work/out")"
+    grep -q 'drawing differs' "$work/out" && fail "the drawing was not redrawn: $(cat "$work/out")"
     ;;
 *)
     echo "unknown case $case_name" >&2
