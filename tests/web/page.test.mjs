@@ -22,6 +22,11 @@ const PackedTexts = readFileSync(PackedTextsFile);
 const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
     PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
 const ShortTexts = Buffer.from('one\r\ntwo\r\nthree\r\n');
+// The packed texts with the title lines 1 to `lines` made of `bells` bell codes each.
+function bellTexts(lines, bells) {
+    const rest = PackedTexts.toString('latin1').split('\r\n').slice(lines);
+    return Buffer.from([...Array(lines).fill('\x07'.repeat(bells)), ...rest].join('\r\n'), 'latin1');
+}
 
 let chromium;
 let server;
@@ -30,7 +35,8 @@ let pictures;
 
 before(async () => {
     pictures = drawPictures(PictureTool, PackedTextsFile);
-    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts], ...pictures.files]);
+    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts],
+        ['/bells.led', bellTexts(21, 255)], ['/few-bells.led', bellTexts(1, 245)], ...pictures.files]);
     ({ server, url: address } = await serve(PageDir, 0, extra));
     chromium = await launchBrowser();
 });
@@ -257,6 +263,61 @@ test('Ctrl-C silences the music at once and the audio link rests', async () => {
     assert.ok(after - pushed < 48000, `${after - pushed} samples pushed after the break`);
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+// A probe of the tab through the protocol, answered only when the page's thread is free: how long
+// it took, in ms. A tab whose program never yields does not answer at all.
+const ProbeBoundMs = 5000;
+async function probe(session) {
+    const start = Date.now();
+    await evaluate(session, '1', ProbeBoundMs);
+    return Date.now() - start;
+}
+
+// Probes the tab until the condition holds; the slowest answer, in ms.
+async function probeUntil(session, condition, timeoutMs = 30000) {
+    const deadline = Date.now() + timeoutMs;
+    let slowest = 0;
+    while (!(await evaluate(session, condition, ProbeBoundMs))) {
+        if (Date.now() > deadline) throw new Error(`not within ${timeoutMs} ms: ${condition}`);
+        slowest = Math.max(slowest, await probe(session));
+        await new Promise((done) => setTimeout(done, 10));
+    }
+    return slowest;
+}
+
+test('a title of bells keeps the tab answering after keys: Ctrl-C ends it with the report, F10 ends after it', async (t) => {
+    // 21 lines of 255 bells ring for twenty minutes, a key waiting all the while; Ctrl-C ends them.
+    const bells = await openPage('?texts=bells.led');
+    await bells.page.keyboard.press('Enter');
+    await waitFor(bells.session, "elephantPage.audio.context.state === 'running'");
+    await bells.page.keyboard.press('ArrowLeft');
+    const pushed = await evaluate(bells.session, 'elephantPage.audio.pushed');
+    const rate = await evaluate(bells.session, 'elephantPage.audio.context.sampleRate');
+    // Two seconds of bells and tunes, the tab probed all the while.
+    let slowest = await probeUntil(bells.session, `elephantPage.audio.pushed > ${pushed + 2 * rate}`);
+    const ringing = await evaluate(bells.session, CanvasHash);
+    await bells.page.keyboard.down('Control');
+    await bells.page.keyboard.press('KeyC');
+    await bells.page.keyboard.up('Control');
+    await waitFor(bells.session, "!document.getElementById('end').hidden", 10000);
+    assert.notEqual(await evaluate(bells.session, CanvasHash), ringing, 'the break leaves its report');
+    assert.deepEqual(bells.errors, []);
+    await bells.page.close();
+
+    // A title of bells that fills the note queue past its end: keys while it waits for room, then
+    // the title stands, Space starts the round and F10 ends it.
+    const few = await openPage('?texts=few-bells.led');
+    await few.page.keyboard.press('Enter');
+    await few.page.keyboard.press('ArrowLeft');
+    slowest = Math.max(slowest, await probeUntil(few.session, 'elephantPage.program.settled'));
+    await few.page.keyboard.press('Space');
+    await few.page.keyboard.press('F10');
+    await waitFor(few.session, "!document.getElementById('end').hidden", 10000);
+    assert.equal(await evaluate(few.session, 'elephantPage.endStatus'), 0);
+    assert.deepEqual(few.errors, []);
+    await few.page.close();
+    t.diagnostic(`slowest answer of the tab while bells rang: ${slowest} ms`);
 });
 
 test('a page busy for 100 ms at a time cuts no note', async () => {

@@ -221,6 +221,10 @@
             this.resume = null;
             this.timer = 0;
             this.stopped = false;
+            // A wake-up that is due at once still comes as a task of its own, after what the
+            // browser has waiting (input, frames, the protocol), never as a promise's microtask.
+            this.soon = new MessageChannel();
+            this.soon.port1.onmessage = () => this.wake();
             this.image = null;
             // True once the program has told that its screen settled after the last key event.
             this.settled = false;
@@ -257,16 +261,21 @@
             createElephant(this.module);
         }
 
+        // Every wait returns to the browser first, a wait that is due at once too: the program
+        // looks at its keys, its break and its notes itself before it waits, so a key it is not
+        // taking yet (bells still ringing) must not hold it in a loop of waits that never yield.
         wait(deadlineMs) {
             // A program that has been replaced stays asleep for good.
             if (this.stopped) return new Promise(() => {});
-            if (this.woken || this.keys.length > 0 || this.breakPending) {
-                this.woken = false;
-                return Promise.resolve();
-            }
             return new Promise((resolve) => {
                 this.resume = resolve;
-                this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+                if (this.woken) {
+                    // Woken while it was not waiting.
+                    this.woken = false;
+                    this.soon.port2.postMessage(null);
+                } else {
+                    this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+                }
             });
         }
 
@@ -285,6 +294,7 @@
             this.stopped = true;
             clearTimeout(this.timer);
             this.resume = null;
+            this.soon.port1.close();
         }
 
         key(event, pressed) {
