@@ -32,12 +32,14 @@ let chromium;
 let server;
 let address;
 let pictures;
+// Every path the page's server was asked for.
+const requests = [];
 
 before(async () => {
     pictures = drawPictures(PictureTool, PackedTextsFile);
     const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts],
         ['/bells.led', bellTexts(21, 255)], ['/few-bells.led', bellTexts(1, 245)], ...pictures.files]);
-    ({ server, url: address } = await serve(PageDir, 0, extra));
+    ({ server, url: address } = await serve(PageDir, 0, extra, { requests }));
     chromium = await launchBrowser();
 });
 
@@ -88,9 +90,27 @@ async function pressSettled(page, session, key) {
 
 const StepKeys = new Map([['U', 'ArrowUp'], ['D', 'ArrowDown'], ['L', 'ArrowLeft'], ['R', 'ArrowRight']]);
 
-test('the title shows behind the gate, the first key starts the audio, Space starts a round', async () => {
+// What of the page lies over the canvas: the topmost element at each of 9 × 9 points spread over
+// it that is not the canvas, and the page's visible text that asks for a key or a click.
+const OverThePicture = `(() => {
+    const canvas = document.getElementById('grid');
+    const box = canvas.getBoundingClientRect();
+    const over = [];
+    for (let i = 0; i < 9; i += 1) {
+        for (let j = 0; j < 9; j += 1) {
+            const x = box.left + ((i + 0.5) * box.width) / 9;
+            const y = box.top + ((j + 0.5) * box.height) / 9;
+            const top = document.elementFromPoint(x, y);
+            if (top !== canvas) over.push(top ? top.id || top.tagName : 'nothing');
+        }
+    }
+    const prompts = document.body.innerText.split('\\n').filter((line) => /press|click|key/i.test(line));
+    return { over: [...new Set(over)], prompts };
+})()`;
+
+test('the title\'s own prompt is the page\'s only one and nothing lies over the picture; Enter starts the audio, Space a round', async () => {
     const { page, session, errors } = await openPage();
-    assert.equal(await evaluate(session, "document.getElementById('gate').hidden"), false);
+    assert.deepEqual(await evaluate(session, OverThePicture), { over: [], prompts: [] });
     assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
     assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
     assert.equal(await evaluate(session, CanvasLit), true);
@@ -98,13 +118,24 @@ test('the title shows behind the gate, the first key starts the audio, Space sta
     const title = await settledPicture(session);
 
     await page.keyboard.press('Enter');
-    await waitFor(session, "document.getElementById('gate').hidden");
     await waitFor(session, "elephantPage.audio.context.state === 'running'");
-    assert.equal(await evaluate(session, CanvasHash), title, 'the gesture is no key of the game');
+    assert.equal(await evaluate(session, CanvasHash), title, 'Enter is no key of the title');
     await expectPicture(session, 'title');
+    assert.deepEqual(await evaluate(session, OverThePicture), { over: [], prompts: [] });
 
     await page.keyboard.press('Space');
     await waitFor(session, `(${CanvasHash}) !== ${title}`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('the page declares its icon: the browser asks for it and never for /favicon.ico', async () => {
+    const { page, errors } = await openPage();
+    const asked = () => requests.some((path) => path === '/elephant.png' || path === '/favicon.ico');
+    const deadline = Date.now() + 20000;
+    while (!asked() && Date.now() < deadline) await new Promise((done) => setTimeout(done, 20));
+    assert.ok(requests.includes('/elephant.png'), `asked for: ${requests.join(' ')}`);
+    assert.ok(!requests.includes('/favicon.ico'), `asked for: ${requests.join(' ')}`);
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -226,6 +257,43 @@ function pitchChange(crossings) {
     const second = crossings[i + 2] - crossings[i + 1];
     const phase = (second - (crossings[i + 1] - crossings[i])) / (second - first);
     return crossings[i] + phase * first;
+}
+
+// The first gestures: a key, which also reaches the game (Space starts the round at once), or a
+// click or a touch, which only starts the sound; each starts the tunes from their first note.
+const FirstGestures = [
+    { name: 'Enter', give: (page) => page.keyboard.press('Enter'), picture: 'title' },
+    { name: 'Space', give: (page) => page.keyboard.press('Space'), picture: 'round' },
+    { name: 'a click', give: (page) => page.click('#grid'), picture: 'title' },
+    { name: 'a touch', give: (page) => page.tap('#grid'), picture: 'title' },
+];
+
+for (const gesture of FirstGestures) {
+    test(`${gesture.name} as the first gesture starts the tunes from their first note and shows the ${gesture.picture}`, async () => {
+        const { page, session, errors } = await openPage();
+        await expectPicture(session, 'title');
+        await waitFor(session, 'elephantPage.audio.node !== null');
+        await attachRecorder(session, 48000);
+        await gesture.give(page);
+        await expectPicture(session, gesture.picture, { withoutClock: true });
+        const samples = await evaluate(session, 'window.recording');
+        const rate = await evaluate(session, 'elephantPage.audio.context.sampleRate');
+        assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'running');
+        // The G that opens the first tune, from its first sample.
+        const crossings = risingCrossings(samples.slice(0, rate / 2));
+        const hz = ((crossings.length - 1) * rate) / (crossings[crossings.length - 1] - crossings[0]);
+        assert.ok(Math.abs(hz - 1193180 / 12175) < 1, `${hz} Hz`);
+        if (gesture.picture === 'title') {
+            // A click or a key other than Space is nothing to the title; Space starts the round then.
+            await page.keyboard.press('Space');
+            await expectPicture(session, 'round', { withoutClock: true });
+        }
+        // The tunes play on into the round: its samples are still pushed.
+        const pushed = await evaluate(session, 'elephantPage.audio.pushed');
+        await waitFor(session, `elephantPage.audio.pushed > ${pushed}`);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
 }
 
 test('the first key starts the tunes: the first tone is G of octave 0, 98 Hz, for 436 fast ticks', async () => {

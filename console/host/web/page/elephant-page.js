@@ -2,8 +2,9 @@
 // the game's sources) and answers what the program's host asks through Module.elephantPage: the wait
 // that resumes on a key or at a deadline, the key events in host-neutral terms (USB HID usage,
 // modifiers, the character typed), the frame put on the canvas, the audio link fed with the tone
-// renderer's samples, and the end. It also holds the first-gesture gate, fits the canvas to the
-// window, and starts the game again after an end, with the packed texts or another file of them.
+// renderer's samples, and the end. It also starts the sound with the first gesture, fits the canvas
+// to the window, and starts the game again after an end, with the packed texts or another file of
+// them.
 'use strict';
 
 (() => {
@@ -199,8 +200,6 @@
             if (scale >= 1) scale = Math.floor(scale);
             this.canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
             this.canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
-            // The height of one text row, for the lines the page writes over the screen.
-            document.documentElement.style.setProperty('--row', `${(FrameHeight * scale) / ratio / 25}px`);
         }
 
         show(image, firstRow, rowCount) {
@@ -343,10 +342,9 @@
         }
     }
 
-    // The page: the gate, the keys, the end and the start again.
+    // The page: the first gesture, the keys, the end and the start again.
     class Page {
         constructor() {
-            this.gate = document.getElementById('gate');
             this.end = document.getElementById('end');
             this.again = document.getElementById('again');
             this.picker = document.getElementById('texts');
@@ -362,8 +360,10 @@
 
             window.addEventListener('keydown', (event) => this.onKey(event, true), true);
             window.addEventListener('keyup', (event) => this.onKey(event, false), true);
-            this.screen.canvas.addEventListener('pointerdown', () => this.onGesture());
-            this.gate.addEventListener('pointerdown', () => this.onGesture());
+            // A click or a touch anywhere starts the sound, and is nothing to the game. A touch
+            // counts as a gesture only once it ends, a mouse button already when it is pressed.
+            window.addEventListener('pointerdown', () => this.onGesture(), true);
+            window.addEventListener('pointerup', () => this.onGesture(), true);
             this.again.addEventListener('click', () => {
                 this.onGesture();
                 this.start();
@@ -398,7 +398,6 @@
                 }
             }
             this.end.hidden = true;
-            this.gate.hidden = !this.gated();
             this.running = true;
             this.program = new Program(this, this.texts);
             this.screen.fit();
@@ -414,16 +413,15 @@
             this.start();
         }
 
-        // The first gesture starts the audio link, and with it the title's tunes; it is not a key
-        // of the game.
+        // The first gesture starts the audio link, and with it the title's tunes from their first
+        // note. An event the browser does not count as a gesture (a touch that has not ended yet)
+        // leaves the link as it is.
         onGesture() {
-            if (!this.gated()) return;
-            this.gate.hidden = true;
+            if (this.audio.gestured) return;
+            if (navigator.userActivation && !navigator.userActivation.isActive) return;
             this.audio.unlock();
             if (this.program) this.program.wake();
         }
-
-        gated() { return !this.audio.gestured; }
 
         onKey(event, pressed) {
             // The page's own controls keep their keys, and so does the browser once the game ended.
@@ -433,11 +431,9 @@
             }
             event.preventDefault();
             event.stopPropagation();
-            if (this.gated()) {
-                // Escape and lone modifiers are no gesture to the browser.
-                if (pressed && event.key !== 'Escape' && !LoneModifiers.has(event.key)) this.onGesture();
-                return;
-            }
+            // The first key that the browser counts as a gesture (not Escape, not a lone
+            // modifier) starts the sound, and goes on to the game as every key does.
+            if (pressed && event.key !== 'Escape' && !LoneModifiers.has(event.key)) this.onGesture();
             if (pressed && isBreak(event)) {
                 this.program.pressBreak();
                 return;
@@ -448,7 +444,6 @@
         ended(program, status) {
             if (program !== this.program) return;
             this.running = false;
-            this.gate.hidden = true;
             this.end.hidden = false;
             this.screen.fit();
             this.again.focus();
