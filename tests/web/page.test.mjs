@@ -1,9 +1,11 @@
-// The page in headless Chromium: the gate, the first gesture, keys reaching the game, the end.
+// The page in headless Chromium: the first gesture, keys reaching the game, the texts, the end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import {
+    closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
     CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor,
@@ -22,11 +24,16 @@ const PackedTexts = readFileSync(PackedTextsFile);
 const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
     PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
 const ShortTexts = Buffer.from('one\r\ntwo\r\nthree\r\n');
+const MiB = 1024 * 1024;
 // The packed texts with the title lines 1 to `lines` made of `bells` bell codes each.
 function bellTexts(lines, bells) {
     const rest = PackedTexts.toString('latin1').split('\r\n').slice(lines);
     return Buffer.from([...Array(lines).fill('\x07'.repeat(bells)), ...rest].join('\r\n'), 'latin1');
 }
+// NUL bytes are no part of a line: 32 MiB of them and then other texts read as the other texts; a
+// record of them alone is a first line that is empty and no second line.
+const LongTexts = Buffer.concat([Buffer.alloc(32 * MiB), OtherTexts]);
+const NulTexts = Buffer.alloc(128);
 
 let chromium;
 let server;
@@ -38,6 +45,7 @@ const requests = [];
 before(async () => {
     pictures = drawPictures(PictureTool, PackedTextsFile);
     const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts],
+        ['/long.led', LongTexts], ['/nul.led', NulTexts],
         ['/bells.led', bellTexts(21, 255)], ['/few-bells.led', bellTexts(1, 245)], ...pictures.files]);
     ({ server, url: address } = await serve(PageDir, 0, extra, { requests }));
     chromium = await launchBrowser();
@@ -197,6 +205,59 @@ test('other texts from a page parameter or the file picker take the place of the
     rmSync(folder, { recursive: true, force: true });
     assert.deepEqual([...packed.errors, ...other.errors, ...picked.errors], []);
     await picked.page.close();
+});
+
+// The settled title of the page opened with the query, closed again.
+async function titleOf(query) {
+    const { page, session, errors } = await openPage(query);
+    const picture = await settledPicture(session);
+    assert.deepEqual(errors, []);
+    await page.close();
+    return picture;
+}
+
+// The last screen and the status of a page that ends at start-up.
+async function endOf(open) {
+    const { page, session, errors } = await open();
+    await waitFor(session, "!document.getElementById('end').hidden", 60000);
+    const end = { picture: await evaluate(session, CanvasHash), status: await evaluate(session, 'elephantPage.endStatus') };
+    assert.deepEqual(errors, []);
+    await page.close();
+    return end;
+}
+
+test('texts files of any size are read as the line rules take them: 32 MiB by ?texts=, 300 MiB by the picker', async () => {
+    const otherTitle = await titleOf('?texts=/other.led');
+    assert.equal(await titleOf('?texts=long.led'), otherTitle);
+
+    // 300 MiB of NUL bytes, alone and before the other texts, as sparse files.
+    const folder = mkdtempSync(join(tmpdir(), 'elephant-texts-'));
+    const huge = (name, tail) => {
+        const path = join(folder, name);
+        const file = openSync(path, 'w');
+        writeSync(file, tail.length > 0 ? tail : Buffer.alloc(1), 0, Math.max(tail.length, 1), 300 * MiB);
+        closeSync(file);
+        return path;
+    };
+    const picked = async (path) => {
+        const opened = await openPage();
+        await (await opened.page.$('#texts')).uploadFile(path);
+        await waitFor(opened.session,
+            `document.getElementById('notice').textContent.includes(${JSON.stringify(basename(path))})`);
+        return opened;
+    };
+    try {
+        const hugeOther = await picked(huge('huge-other.led', OtherTexts));
+        await waitFor(hugeOther.session, `(${CanvasHash}) === ${otherTitle}`, 60000);
+        assert.deepEqual(hugeOther.errors, []);
+        await hugeOther.page.close();
+
+        // Nothing but NUL bytes: an empty first line and no second, the report a record of them gives.
+        const expected = await endOf(() => openPage('?texts=nul.led'));
+        assert.deepEqual(await endOf(() => picked(huge('huge-nul.led', Buffer.alloc(0)))), expected);
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
 });
 
 // Records the first `frames` samples after the first sound that the page's audio link plays.

@@ -2,9 +2,9 @@
 // the game's sources) and answers what the program's host asks through Module.elephantPage: the wait
 // that resumes on a key or at a deadline, the key events in host-neutral terms (USB HID usage,
 // modifiers, the character typed), the frame put on the canvas, the audio link fed with the tone
-// renderer's samples, and the end. It also starts the sound with the first gesture, fits the canvas
-// to the window, and starts the game again after an end, with the packed texts or another file of
-// them.
+// renderer's samples, the texts file read a piece at a time, and the end. It also starts the sound
+// with the first gesture, fits the canvas to the window, and starts the game again after an end,
+// with the packed texts or another file of them.
 'use strict';
 
 (() => {
@@ -16,6 +16,8 @@
     const WorkletName = 'elephant-tone-queue';
     const WorkletUrl = 'tone-worklet.js';
     const TextsFile = '/elephant.led';
+    // A file of texts is read a piece of this size at a time, however large it is.
+    const TextsPieceSize = 4 * 1024 * 1024;
 
     // USB HID keyboard usages (page 7), the host-neutral key codes, by KeyboardEvent.code.
     const UsageByCode = new Map([
@@ -77,6 +79,49 @@
         if (!event.ctrlKey || event.altKey) return false;
         return event.key === 'c' || event.key === 'C' || event.key === 'Cancel' ||
             event.code === 'Pause';
+    }
+
+    // The texts the program reads as the one file of its working folder: bytes on hand (the packed
+    // texts) or a Blob (a picked file, a fetched one), read a piece at a time as the program asks,
+    // so that a file of any size is never copied whole, neither here nor into the program.
+    class Texts {
+        constructor(source) {
+            this.blob = source instanceof Blob ? source : null;
+            this.length = this.blob ? this.blob.size : source.length;
+            this.piece = this.blob ? null : source;
+            this.pieceStart = 0;
+        }
+
+        size() { return this.length; }
+
+        // Copies what is on hand from offset on into target: the count, 0 at the end, -1 when the
+        // piece holding offset must be read first.
+        copy(offset, target) {
+            if (offset >= this.length) return 0;
+            const piece = this.piece;
+            if (piece === null || offset < this.pieceStart || offset >= this.pieceStart + piece.length) {
+                return -1;
+            }
+            const from = offset - this.pieceStart;
+            const count = Math.min(target.length, piece.length - from);
+            target.set(piece.subarray(from, from + count));
+            return count;
+        }
+
+        // Reads the piece holding offset; false when the file cannot be read (gone meanwhile).
+        async load(offset) {
+            if (this.blob === null) return false;
+            const start = Math.floor(offset / TextsPieceSize) * TextsPieceSize;
+            try {
+                const bytes = await this.blob.slice(start, start + TextsPieceSize).arrayBuffer();
+                this.piece = new Uint8Array(bytes);
+                this.pieceStart = start;
+                return true;
+            } catch (error) {
+                console.warn('Texts unreadable:', error);
+                return false;
+            }
+        }
     }
 
     // The WebAudio side of the tone output: a worklet that plays what is pushed, the context
@@ -210,7 +255,7 @@
         }
     }
 
-    // One run of the program: its module instance, its key queue and its wait.
+    // One run of the program: its module instance, its key queue, its wait and its texts.
     class Program {
         constructor(page, texts) {
             this.page = page;
@@ -224,6 +269,7 @@
             // browser has waiting (input, frames, the protocol), never as a promise's microtask.
             this.soon = new MessageChannel();
             this.soon.port1.onmessage = () => this.wake();
+            this.texts = texts ? new Texts(texts) : null;
             this.image = null;
             // True once the program has told that its screen settled after the last key event.
             this.settled = false;
@@ -248,11 +294,17 @@
                         flush: () => link.flush(),
                         idle: () => link.idle(),
                     },
+                    texts: {
+                        size: () => self.texts.size(),
+                        copy: (offset, pointer, count) =>
+                            self.texts.copy(offset, self.module.HEAPU8.subarray(pointer, pointer + count)),
+                        load: (offset) => self.texts.load(offset),
+                    },
                     ended: (status) => page.ended(this, status),
                 },
-                // Another file of texts takes the packed one's place before the program starts.
+                // Without another file the packed texts are the ones read.
                 onRuntimeInitialized() {
-                    if (texts) self.module.FS.writeFile(TextsFile, texts);
+                    if (self.texts === null) self.texts = new Texts(self.module.FS.readFile(TextsFile));
                 },
                 print: (text) => console.log(text),
                 printErr: (text) => console.error(text),
@@ -269,7 +321,7 @@
             return new Promise((resolve) => {
                 this.resume = resolve;
                 if (this.woken) {
-                    // Woken while it was not waiting.
+                    // Woken while it was not waiting (a key while the texts were read).
                     this.woken = false;
                     this.soon.port2.postMessage(null);
                 } else {
@@ -342,7 +394,7 @@
         }
     }
 
-    // The page: the first gesture, the keys, the end and the start again.
+    // The page: the first gesture, the keys, the texts, the end and the start again.
     class Page {
         constructor() {
             this.end = document.getElementById('end');
@@ -374,16 +426,7 @@
         async open() {
             this.audio.prepare();
             const wanted = new URLSearchParams(window.location.search).get('texts');
-            if (wanted) {
-                try {
-                    const response = await fetch(wanted);
-                    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-                    this.texts = new Uint8Array(await response.arrayBuffer());
-                    this.notice.textContent = `Texts from ${wanted}`;
-                } catch (error) {
-                    this.notice.textContent = `Could not load ${wanted} (${error.message}); the packed texts are used.`;
-                }
-            }
+            if (wanted) await this.fetchTexts(wanted);
             this.screen.canvas.focus();
             this.start();
         }
@@ -404,10 +447,23 @@
             this.screen.canvas.focus();
         }
 
-        async loadPicked() {
+        // The texts `?texts=` names, kept as a Blob that the program reads a piece at a time.
+        async fetchTexts(wanted) {
+            try {
+                const response = await fetch(wanted);
+                if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+                this.texts = await response.blob();
+                this.notice.textContent = `Texts from ${wanted}`;
+            } catch (error) {
+                this.notice.textContent = `Could not load ${wanted} (${error.message}); the packed texts are used.`;
+            }
+        }
+
+        // The picked file is read a piece at a time as the program asks, never whole.
+        loadPicked() {
             const file = this.picker.files[0];
             if (!file) return;
-            this.texts = new Uint8Array(await file.arrayBuffer());
+            this.texts = file;
             this.notice.textContent = `Texts from ${file.name}`;
             this.picker.blur();
             this.start();
