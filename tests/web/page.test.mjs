@@ -173,17 +173,17 @@ test('other texts from a page parameter or the file picker take the place of the
     const packedTitle = await settledPicture(packed.session);
     await packed.page.close();
 
-    const other = await openPage('?texts=/other.led');
+    const other = await openPage('?texts=other.led');
     assert.notEqual(await settledPicture(other.session), packedTitle);
     await other.page.close();
 
     // A file the game cannot read to its end ends it at start-up, as on disk.
-    const short = await openPage('?texts=/short.led');
+    const short = await openPage('?texts=short.led');
     await waitFor(short.session, "!document.getElementById('end').hidden");
     await short.page.close();
 
     // Texts that cannot be fetched leave the packed ones, and the page says so.
-    const missing = await openPage('?texts=/missing.led');
+    const missing = await openPage('?texts=missing.led');
     assert.equal(await settledPicture(missing.session), packedTitle);
     assert.match(await evaluate(missing.session, "document.getElementById('notice').textContent"),
         /Could not load/);
@@ -197,7 +197,7 @@ test('other texts from a page parameter or the file picker take the place of the
     await waitFor(picked.session, "/picked.led/.test(document.getElementById('notice').textContent)");
     await waitFor(picked.session, `(${CanvasHash}) !== ${packedTitle}`);
     assert.equal(await settledPicture(picked.session), await (async () => {
-        const again = await openPage('?texts=/other.led');
+        const again = await openPage('?texts=other.led');
         const picture = await settledPicture(again.session);
         await again.page.close();
         return picture;
@@ -226,8 +226,51 @@ async function endOf(open) {
     return end;
 }
 
+test('?texts= takes only a relative path beside the page: any other address leaves the packed texts', async () => {
+    // Another origin that lets every page read its texts.
+    const elsewhereRequests = [];
+    const { server: elsewhere, url: elsewhereAddress } = await serve(PageDir, 0,
+        new Map([['/other.led', OtherTexts]]),
+        { requests: elsewhereRequests, headers: { 'Access-Control-Allow-Origin': '*' } });
+    try {
+        const packedTitle = await titleOf('');
+        assert.notEqual(await titleOf('?texts=other.led'), packedTitle);
+        const otherOrigin = new URL(elsewhereAddress);
+        const refused = [
+            `${elsewhereAddress}other.led`,
+            `//${otherOrigin.host}/other.led`,
+            `\\\\${otherOrigin.host}/other.led`,
+            `/\\${otherOrigin.host}/other.led`,
+            `data:text/plain;base64,${OtherTexts.toString('base64')}`,
+            'javascript:1',
+            `${address}other.led`,
+            '/other.led',
+            '../other.led',
+            'expected/../other.led',
+            './other.led',
+            '%2e%2e/other.led',
+            '..%2fother.led',
+            '..\\other.led',
+            'other.led?',
+            'other.led#x',
+            ' other.led',
+        ];
+        for (const wanted of refused) {
+            const { page, session, errors } = await openPage(`?texts=${encodeURIComponent(wanted)}`);
+            assert.equal(await settledPicture(session), packedTitle, wanted);
+            assert.match(await evaluate(session, "document.getElementById('notice').textContent"),
+                /takes only a relative path/, wanted);
+            assert.deepEqual(errors, []);
+            await page.close();
+        }
+        assert.deepEqual(elsewhereRequests, []);
+    } finally {
+        elsewhere.close();
+    }
+});
+
 test('texts files of any size are read as the line rules take them: 32 MiB by ?texts=, 300 MiB by the picker', async () => {
-    const otherTitle = await titleOf('?texts=/other.led');
+    const otherTitle = await titleOf('?texts=other.led');
     assert.equal(await titleOf('?texts=long.led'), otherTitle);
 
     // 300 MiB of NUL bytes, alone and before the other texts, as sparse files.

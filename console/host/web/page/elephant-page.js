@@ -18,6 +18,10 @@
     const TextsFile = '/elephant.led';
     // A file of texts is read a piece of this size at a time, however large it is.
     const TextsPieceSize = 4 * 1024 * 1024;
+    // What `?texts=` may name: a relative path beside the page, whose segments are letters, digits
+    // and . _ ~ - and start with none of the dots (so neither . nor .. either); no scheme, no host,
+    // no leading slash, no backslash, no percent escape, no query.
+    const TextsPathPattern = /^[A-Za-z0-9_~-][A-Za-z0-9._~-]*(\/[A-Za-z0-9_~-][A-Za-z0-9._~-]*)*$/;
 
     // USB HID keyboard usages (page 7), the host-neutral key codes, by KeyboardEvent.code.
     const UsageByCode = new Map([
@@ -79,6 +83,18 @@
         if (!event.ctrlKey || event.altKey) return false;
         return event.key === 'c' || event.key === 'C' || event.key === 'Cancel' ||
             event.code === 'Pause';
+    }
+
+    // The address `?texts=` names, on the page's own origin and under the page's folder; null for
+    // anything else: another origin, a data: or javascript: address, a way out of the folder.
+    function textsAddress(wanted) {
+        if (!TextsPathPattern.test(wanted)) return null;
+        const address = new URL(wanted, window.location.href);
+        const folder = new URL('.', window.location.href);
+        if (address.origin !== window.location.origin || !address.pathname.startsWith(folder.pathname)) {
+            return null;
+        }
+        return address;
     }
 
     // The texts the program reads as the one file of its working folder: bytes on hand (the packed
@@ -426,7 +442,7 @@
         async open() {
             this.audio.prepare();
             const wanted = new URLSearchParams(window.location.search).get('texts');
-            if (wanted) await this.fetchTexts(wanted);
+            if (wanted !== null) await this.fetchTexts(wanted);
             this.screen.canvas.focus();
             this.start();
         }
@@ -447,10 +463,18 @@
             this.screen.canvas.focus();
         }
 
-        // The texts `?texts=` names, kept as a Blob that the program reads a piece at a time.
+        // The texts `?texts=` names: only a file beside the page, on its own origin, through no
+        // redirect; any other address is refused unread (and not shown), so that no link can make
+        // the page show texts of someone else's choosing. Other files come through the picker.
         async fetchTexts(wanted) {
+            const address = textsAddress(wanted);
+            if (address === null) {
+                this.notice.textContent = 'The texts parameter takes only a relative path beside the page; ' +
+                    'the packed texts are used. Other files can be chosen here.';
+                return;
+            }
             try {
-                const response = await fetch(wanted);
+                const response = await fetch(address, { mode: 'same-origin', redirect: 'error' });
                 if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
                 this.texts = await response.blob();
                 this.notice.textContent = `Texts from ${wanted}`;
