@@ -34,9 +34,11 @@ mapfile -t compiled < <(grep -oE '"file": "[^"]+"' "$build/compile_commands.json
     sed "s|^$root/||" | sort -u | grep -Fxf <(git ls-files '*.cpp'))
 echo "${#compiled[@]} files"
 headers="^$root/(console|game|tests|bench|fuzz)/"
+# The compiler's own warnings are the build's to judge (ELEPHANT_WERROR): here they stay warnings,
+# which the checks of .clang-tidy leave out.
 printf '%s\n' "${compiled[@]}" |
     xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
-        --header-filter="$headers" > "$build.tidy.log" 2>&1 || true
+        --extra-arg=-Wno-error --header-filter="$headers" > "$build.tidy.log" 2>&1 || true
 # The web host's sources, which only emscripten compiles: with the page build's compile commands
 # (configured here, by scripts/web-build.sh --configure) and what em++ adds to each of its
 # compiles, the WebAssembly target, emscripten's sysroot and its definitions.
@@ -51,7 +53,8 @@ mapfile -t emFlags < <(EM_CACHE="$webBuild/emscripten-cache" em++ --cflags | tr 
 echo "${#webCompiled[@]} files of the web host"
 printf '%s\n' "${webCompiled[@]}" |
     xargs -P "$jobs" -n 4 clang-tidy -p "$webBuild" --quiet --warnings-as-errors='*' \
-        "${emFlags[@]/#/--extra-arg=}" --header-filter="$headers" > "$build.web-tidy.log" 2>&1 || true
+        "${emFlags[@]/#/--extra-arg=}" --extra-arg=-Wno-error --header-filter="$headers" \
+        > "$build.web-tidy.log" 2>&1 || true
 mapfile -t findings < <(cat "$build.tidy.log" "$build.web-tidy.log" |
     grep -E '^/[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" | sort -u)
 if [ ${#findings[@]} -ne 0 ]; then
