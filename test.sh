@@ -4,7 +4,7 @@
 # production code's warnings are errors in all three (ELEPHANT_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core xdotool libx11-dev git
+scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data libpng-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core xdotool libx11-dev git
 scripts/check-layers.sh
 jobs=$(nproc)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the tracked C++ sources: the layout of .clang-format, the checks of .clang-tidy with no
-# warning left, and no OS header in the host-independent layers (console/ without console/host/).
+# warning left, and the layer check (scripts/check-layers.sh).
 # Fails when any of the three finds something. Changes no file.
 # Usage: scripts/lint.sh [BUILD_DIR]   (default build/lint; configured here with compile commands)
 # The web host's sources are checked in the page's build tree, LINT_WEB_BUILD (default build/web).
@@ -63,11 +63,8 @@ if [ ${#findings[@]} -ne 0 ]; then
     failed+=(clang-tidy)
 fi
 
-echo "== OS headers in the host-independent layers"
-# The system headers only a host may include: POSIX, Linux, the C time functions, SDL.
-osHeaders='#include <(unistd|fcntl|poll|termios|signal|csignal|dirent|dlfcn|pthread|pty|ctime|time|sys/[a-z_]+|linux/[a-z_]+|SDL2?/[A-Za-z_]+|SDL[A-Za-z_]*)\.?h?>'
-mapfile -t layered < <(git ls-files 'console/*.cpp' 'console/*.h' | grep -v '^console/host/')
-if grep -nE "$osHeaders" "${layered[@]}"; then failed+=(os-headers); fi
+echo "== the layers: includes by the list of docs/ARCHITECTURE.md, no OS header or call outside the hosts"
+if ! scripts/check-layers.sh; then failed+=(layers); fi
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "lint: failed: ${failed[*]}"

@@ -83,11 +83,6 @@ std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     return seconds * TimerClockHz + rest * TimerClockHz / NanosecondsPerSecond;
 }
 
-std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {
-    return pinClock_ +
-           static_cast<std::int64_t>((sample - pinSample_) * TimerClockHz / sampleRate_);
-}
-
 // The first sample whose timer clock has reached the next tick's.
 std::uint64_t ToneRenderer::sampleOfNextTick() const {
     const std::int64_t due =
