@@ -22,7 +22,7 @@ esac
 # asks of every build. dpkg-checkbuilddeps then fails here, naming what is missing, when the list
 # falls short of debian/control (tests/scripts/PackageDepsTest.sh checks it on any machine).
 build_packages=(dpkg-dev build-essential debhelper lintian cmake g++ pkg-config libsdl2-dev console-data
-                libgtest-dev libvterm-dev zlib1g-dev libx11-dev)
+                libpng-dev libgtest-dev libvterm-dev libx11-dev)
 scripts/deps.sh "${build_packages[@]}"
 if ! dpkg-checkbuilddeps; then
     echo "package.sh: its package list misses a build dependency of debian/control: add it to build_packages" >&2
