@@ -28,6 +28,7 @@ const SdlLibrary* open() {
         find(handle, "SDL_PauseAudioDevice", library.pauseAudioDevice) &&
         find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice) &&
         find(handle, "SDL_GetError", library.getError) &&
+        find(handle, "SDL_GetCurrentVideoDriver", library.getCurrentVideoDriver) &&
         find(handle, "SDL_CreateWindow", library.createWindow) &&
         find(handle, "SDL_DestroyWindow", library.destroyWindow) &&
         find(handle, "SDL_ShowWindow", library.showWindow) &&
