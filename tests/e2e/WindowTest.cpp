@@ -328,6 +328,34 @@ TEST_F(XWindowTest, ReportStaysUntilAKey) {
     EXPECT_TRUE(endedWithStatus(*game, 0));
 }
 
+// The X server gone under the window (a logout, a dropped ssh -X) ends the game as a hang-up
+// does, with status 0, whether it plays or a report waits for a key, five times in a row each.
+TEST_F(XWindowTest, LostDisplayEndsTheGameAsAHangUp) {
+    constexpr int Runs = 5;
+    for (const bool withTexts : {true, false}) {
+        for (int run = 0; run < Runs; ++run) {
+            SCOPED_TRACE(std::string(withTexts ? "title screen" : "report") + ", run " +
+                         std::to_string(run + 1));
+            if (!withTexts) std::filesystem::remove(dir.path() / "elephant.led");
+            startOn(SmallScreenWidth, SmallScreenHeight);
+            if (withTexts) {
+                ASSERT_TRUE(shows(titleScreen(texts)));
+            } else {
+                ASSERT_TRUE(isReport(reportLine(*game), "File not found"));
+            }
+            // The test's own connection is not to meet the dead server.
+            window.reset();
+            server->kill();
+            EXPECT_TRUE(endedWithStatus(*game, 0));
+            if (withTexts) {
+                EXPECT_EQ(game->standardError(), "");
+            }
+            game.reset();
+            server.reset();
+        }
+    }
+}
+
 // The sibling program, run in place of the game: it notes the descriptors it was handed and that
 // it runs, then waits (a bounded while) for the test to let it end.
 constexpr std::string_view SiblingScript = R"sh(#!/bin/sh

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "console/Units.h"
+#include "console/host/sdl/LostDisplay.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
 #include "console/host/sdl/VideoDriver.h"
@@ -32,6 +33,10 @@ constexpr const char* WaylandDisplayVariable = "WAYLAND_DISPLAY";
 // Where the window waits on its own pipe, a driver with input of its own is looked at this often,
 // so that a key waits less than one of the loop's frames.
 constexpr std::int64_t InputLookNs = 10 * NsPerMs;
+
+// The wake-up of a window whose display was lost, kept where the leak checker still sees it for
+// as long as the process lasts: its thread may be held in the dead connection.
+SdlWakeUp* leftWithTheDisplay = nullptr;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -123,6 +128,7 @@ bool SdlWindow::create(std::string& failure) {
     }
     sdlWaits_ = VideoDriver::waitsForEvents(driver);
     readsInput_ = VideoDriver::readsInput(driver);
+    if (driver == "x11") LostDisplay::watch(options_.displayLost);
 
     int factor = 1;
     SDL_Rect room{};
@@ -179,7 +185,7 @@ void SdlWindow::upload(const RgbaImage& picture, int firstLine, int lineCount) {
     }
 }
 
-bool SdlWindow::isOpen() const { return window_ != nullptr; }
+bool SdlWindow::isOpen() const { return window_ != nullptr && !LostDisplay::lost(); }
 
 void SdlWindow::show() {
     if (!isOpen()) return;
@@ -296,13 +302,13 @@ void SdlWindow::trace(const char* what) {
 }
 
 bool SdlWindow::pollEvent(SDL_Event& event) {
-    if (!videoUp_ || sdl_.pollEvent(&event) != 1) return false;
+    if (!videoUp_ || LostDisplay::lost() || sdl_.pollEvent(&event) != 1) return false;
     if (event.type == SDL_KEYDOWN) trace("key");
     return true;
 }
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
-    if (!videoUp_) return false;
+    if (!videoUp_ || LostDisplay::lost()) return false;
     if (!sdlWaits_) return waitOwnEvent(event, timeoutNs);
     int timeoutMs = -1;
     if (timeoutNs >= 0) {
@@ -349,6 +355,13 @@ void SdlWindow::showPointer(bool shown) {
 }
 
 void SdlWindow::close() {
+    if (LostDisplay::lost()) {
+        if (wakeUp_ != nullptr) leftWithTheDisplay = wakeUp_.release();
+        window_ = nullptr;
+        surface_ = nullptr;
+        videoUp_ = false;
+        return;
+    }
     // No event is pushed once the video is down.
     wakeUp_.reset();
     if (window_ != nullptr) sdl_.stopTextInput();

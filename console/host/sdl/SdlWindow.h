@@ -34,6 +34,9 @@ class SdlWindow final : public WindowEvents {
         // monotonic clock's nanoseconds) and each picture sent to the display ("shown" and its
         // nanoseconds), for the window's benchmark.
         std::string tracePath;
+        // Called on the program's thread when the X server goes away under the window; ends the
+        // program as a hang-up does and never returns. None: the process ends with status 0.
+        void (*displayLost)() = nullptr;
     };
 
     // Loads SDL, brings up its video with SDL's own signal handlers off, and opens the window at
@@ -62,7 +65,8 @@ class SdlWindow final : public WindowEvents {
     void showPointer(bool shown) override;
 
     // The window closed and SDL's video given back; nothing of the window works afterwards. Safe
-    // to run twice.
+    // to run twice. After the display was lost it calls nothing of SDL's video: the connection is
+    // dead, and the wake-up, whose thread may be held in it, is left as it stands.
     void close();
     bool isOpen() const;
 
