@@ -356,6 +356,25 @@ TEST_F(XWindowTest, LostDisplayEndsTheGameAsAHangUp) {
     }
 }
 
+// Where the session has no message bus of its own (as over ssh -X; "autolaunch:" is the D-Bus
+// library's address when none is set), the library, which SDL loads, keeps an allocation it never
+// frees; the end still has the game's status, 0 after F10 in a round, and the standard error
+// stays empty, in a build with the leak checker as in any other.
+TEST_F(XWindowTest, EndWithoutASessionBusHasTheGamesStatus) {
+    server.emplace(SmallScreenWidth, SmallScreenHeight);
+    game.emplace(WindowSession::Options{
+        dir.path(),
+        {"--window"},
+        {{"DISPLAY", server->display()}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}});
+    window.emplace(*server, game->pid());
+    ASSERT_TRUE(shows(titleScreen(texts)));
+    window->press("space");
+    ASSERT_TRUE(showsPlayfield(HerdModel(texts.statusLines())));
+    window->press("F10");
+    EXPECT_TRUE(endedWithStatus(*game, 0));
+    EXPECT_EQ(game->standardError(), "");
+}
+
 // The sibling program, run in place of the game: it notes the descriptors it was handed and that
 // it runs, then waits (a bounded while) for the test to let it end.
 constexpr std::string_view SiblingScript = R"sh(#!/bin/sh
