@@ -57,7 +57,10 @@ struct FileChannel {
 // records' worth: a short file takes little memory, a long one is read in few calls.
 std::size_t blockSizeFor(std::uint64_t fileSize) {
     const std::uint64_t records = (fileSize + RecordSize - 1) / RecordSize;
-    return std::clamp<std::uint64_t>(records, 1, LargestBlock / RecordSize) * RecordSize;
+    // At most LargestBlock / RecordSize, so that it fits a size_t of 32 bits (the page's).
+    const auto blockRecords =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(records, 1, LargestBlock / RecordSize));
+    return blockRecords * RecordSize;
 }
 
 // Fills the buffer with the next record of the file's bytes, as the host delivers them in blocks;
