@@ -54,7 +54,7 @@ class XtermPaintTest : public ::testing::TestWithParam<int> {
         }
         dir.write("elephant.led", texts.fileBytes());
         server.emplace(ScreenWidth, ScreenHeight);
-        played.emplace(*server, dir.path(), GetParam(), 0, 0);
+        played.emplace(*server, dir.path(), GetParam(), 25, 80, 0, 0);
         game.emplace(gameOptions(dir));
     }
 
@@ -89,7 +89,7 @@ class XtermPaintTest : public ::testing::TestWithParam<int> {
             if (timerText(*game) == before) redraw = game->output().substr(forwarded);
         }
         if (redraw.empty()) return ::testing::AssertionFailure() << "the timer turned every time";
-        XtermWindow fresh(*server, dir.path(), GetParam(), x, y);
+        XtermWindow fresh(*server, dir.path(), GetParam(), 25, 80, x, y);
         fresh.write(enterBytes() + redraw);
         auto same = sameInTime(fresh, *played);
         forward();
@@ -127,7 +127,7 @@ TEST_P(XtermPaintTest, ScreensMatchAFreshDrawing) {
     ASSERT_TRUE(endsWithStatusZero(*game));
     const std::string end = game->output().substr(forwarded);
     played->write(end);
-    XtermWindow freshEnd(*server, dir.path(), GetParam(), 2 * WindowSpacing, 0);
+    XtermWindow freshEnd(*server, dir.path(), GetParam(), 25, 80, 2 * WindowSpacing, 0);
     freshEnd.write(enterBytes() + end);
     EXPECT_TRUE(sameInTime(freshEnd, *played)) << "the end after F10";
 }
