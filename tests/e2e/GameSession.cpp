@@ -2,37 +2,70 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+
 namespace {
 bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
 }  // namespace
+
+BoardPlace boardPlace(const PtySession& session) {
+    return BoardPlace{std::max(0, (session.rows() - ScreenModel::Rows) / 2),
+                      std::max(0, (session.columns() - ScreenModel::Columns) / 2)};
+}
+
+std::string boardRowCodes(const PtySession& session, int row) {
+    const BoardPlace place = boardPlace(session);
+    return session.rowCodes(place.rows + row)
+        .substr(static_cast<std::size_t>(place.columns), ScreenModel::Columns);
+}
+
+std::vector<std::string> placedScreen(const PtySession& session,
+                                      const std::vector<std::string>& board) {
+    const BoardPlace place = boardPlace(session);
+    const auto columns = static_cast<std::size_t>(session.columns());
+    std::vector<std::string> screen(static_cast<std::size_t>(session.rows()),
+                                    std::string(columns, ' '));
+    for (std::size_t row = 0; row < board.size(); ++row) {
+        const std::size_t at = static_cast<std::size_t>(place.rows) + row;
+        if (at >= screen.size()) break;
+        const std::size_t room = columns - static_cast<std::size_t>(place.columns);
+        screen[at].replace(static_cast<std::size_t>(place.columns),
+                           std::min(room, board[row].size()), board[row].substr(0, room));
+    }
+    return screen;
+}
 
 ::testing::AssertionResult showsScreen(PtySession& session,
                                        const std::vector<std::string>& expected,
                                        const std::vector<CellSpan>& ignored,
                                        std::chrono::milliseconds timeout) {
-    std::vector<std::string> rows = expected;
-    if (static_cast<int>(rows.size()) > session.rows()) rows.resize(session.rows());
+    const std::vector<std::string> rows = placedScreen(session, expected);
+    const BoardPlace place = boardPlace(session);
+    std::vector<CellSpan> spans;
+    spans.reserve(ignored.size());
+    for (const CellSpan& span : ignored) {
+        spans.push_back(CellSpan{place.rows + span.row, place.columns + span.firstColumn,
+                                 place.columns + span.lastColumn});
+    }
     const bool shown = session.waitFor(
-        [&](const PtySession& s) {
-            return screenDifference(rows, s.screenCodes(), ignored).empty();
-        },
+        [&](const PtySession& s) { return screenDifference(rows, s.screenCodes(), spans).empty(); },
         timeout);
     if (shown) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the screen did not come out as expected:\n"
-           << screenDifference(rows, session.screenCodes(), ignored) << session.dump()
+           << screenDifference(rows, session.screenCodes(), spans) << session.dump()
            << (session.running() ? "" : "(the program has ended)\n");
 }
 
 bool timerReads(const PtySession& session, std::string_view time) {
-    const auto row = session.rowCodes(HerdModel::Timer.row);
+    const auto row = boardRowCodes(session, HerdModel::Timer.row);
     return row.substr(HerdModel::Timer.firstColumn - 1, time.size()) == time;
 }
 
 ::testing::AssertionResult showsPlayfield(PtySession& session, const HerdModel& model) {
     auto result = showsScreen(session, model.screen().shown(), {HerdModel::Timer});
     if (!result) return result;
-    const auto row = session.rowCodes(HerdModel::Timer.row);
+    const auto row = boardRowCodes(session, HerdModel::Timer.row);
     const auto timer = row.substr(HerdModel::Timer.firstColumn - 1, 5);
     const auto code = [&](int at) { return static_cast<std::uint8_t>(timer[at]); };
     if (isDigit(code(0)) && isDigit(code(1)) && timer[2] == ':' && isDigit(code(3)) &&
@@ -72,8 +105,9 @@ bool isReport(std::string_view row, std::string_view message) {
 }
 
 int rowStartingWith(const PtySession& session, std::string_view text) {
-    for (int row = 1; row <= session.rows(); ++row) {
-        if (session.rowCodes(row).starts_with(text)) return row;
+    const int rows = std::min(ScreenModel::Rows, session.rows() - boardPlace(session).rows);
+    for (int row = 1; row <= rows; ++row) {
+        if (boardRowCodes(session, row).starts_with(text)) return row;
     }
     return 0;
 }
