@@ -1,30 +1,18 @@
 #pragma once
 // The end-to-end tests' waits and checks on a game run: each reports, when the screen does not
-// come out as expected, which rows differ and how the terminal looks. The game's 80x25 board stands
-// centred in a larger terminal; the checks look for it there, and for nothing beside it.
+// come out as expected, which rows differ and how the terminal looks. They look for the board at
+// its place in the terminal (BoardPlace.h), and for nothing beside it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/BoardPlace.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/e2e/HerdModel.h"
 #include "tests/e2e/PtySession.h"
 #include "tests/e2e/ScreenModel.h"
-
-// Where the board stands in the session's terminal: the rows and the columns before its first
-// cell, half of those the terminal has to spare (the odd one below or on the right), or none.
-struct BoardPlace {
-    int rows;
-    int columns;
-};
-BoardPlace boardPlace(const PtySession& session);
-// The codes of one of the board's rows (1 to 25) at the board's place in the terminal.
-std::string boardRowCodes(const PtySession& session, int row);
-// The whole terminal as it shows the board's screen at its place: every other cell blank.
-std::vector<std::string> placedScreen(const PtySession& session,
-                                      const std::vector<std::string>& board);
 
 // Waits until the terminal shows the screen at the board's place and nothing beside it (the spans,
 // board cells, not compared), or as many of its first rows as a shorter terminal has; on failure
