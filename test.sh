@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer; then the music, sound and game tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core xdotool libx11-dev
+scripts/deps.sh cmake g++ make pkg-config libsdl2-dev libgtest-dev libvterm-dev console-data zlib1g-dev mandoc groff-base desktop-file-utils appstream xvfb xterm x11-utils fonts-dejavu-core xdotool libx11-dev git
 scripts/check-layers.sh
 jobs=$(nproc)
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 #include "console/terminal/Presenter.h"
 #include "tests/console/terminal/TerminalModel.h"
 
