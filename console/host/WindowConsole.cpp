@@ -70,27 +70,20 @@ void writeStandardError(std::string_view text) {
     std::fflush(stderr);
 }
 
-// The console's own ending, which the report's copy on the standard error runs on to.
-FatalError::Ending consoleEnding = nullptr;
-
-// The report's lines (its text without the line ends around it) on the standard error too, before
-// the console's ending shows it in the window; a failure while the end runs writes no second one.
+// The report's lines (its text without the line ends around it) on the standard error too, as the
+// console shows it in the window; the console makes no copy while its end runs.
 void reportAlsoToStandardError(const FatalReport& report) {
-    const Console* console = Console::started();
-    if (console != nullptr && !console->ending()) {
-        std::string lines;
-        std::string line;
-        for (const char c : report.text() + '\r') {
-            if (c != '\r') {
-                line += c;
-                continue;
-            }
-            if (!line.empty()) lines += line + '\n';
-            line.clear();
+    std::string lines;
+    std::string line;
+    for (const char c : report.text() + '\r') {
+        if (c != '\r') {
+            line += c;
+            continue;
         }
-        writeStandardError(lines);
+        if (!line.empty()) lines += line + '\n';
+        line.clear();
     }
-    consoleEnding(report);
+    writeStandardError(lines);
 }
 
 // A crash leaves nothing of the window to give back: it goes with the process.
@@ -129,7 +122,7 @@ Console& WindowConsole::start(HostProcess& process) {
         if (console.terminationKind() != TerminationKind::Normal) keys.holdUntilKey();
     });
     keys.attach(console.clock);
+    console.copyReportsTo(&reportAlsoToStandardError);
     console.start();
-    consoleEnding = FatalError::setEnding(&reportAlsoToStandardError);
     return console;
 }
