@@ -4,9 +4,6 @@
 // program, whatever ends it. The services reach the console only through what it hands them: the
 // termination its waits look at, and the end that ProcessControl runs. The console builds no
 // backend: its host's composition root does.
-#include <string>
-#include <vector>
-
 #include "console/BreakMark.h"
 #include "console/Clock.h"
 #include "console/FatalError.h"
