@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     SdlToneOutput output(clock);
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation);
+    MusicPlayer player(output, breakMark, presentation, Termination{});
     Tunes tunes(player);
     Probe probe(player, output, clock);
     output.connect(&probe);

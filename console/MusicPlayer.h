@@ -9,6 +9,7 @@
 
 #include "console/MusicString.h"
 #include "console/NoteQueue.h"
+#include "console/Termination.h"
 #include "console/ToneOutput.h"
 
 class BreakMark;
@@ -16,8 +17,10 @@ class Presentation;
 
 class MusicPlayer final : public ToneSource, public ToneSink {
   public:
-    // Idle, with the settings of start-up; connects itself to the output.
-    MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation);
+    // Idle, with the settings of start-up; connects itself to the output. Its waits look for a
+    // termination request through the termination handed in.
+    MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
+                Termination termination);
     ~MusicPlayer() override;
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -63,6 +66,7 @@ class MusicPlayer final : public ToneSource, public ToneSink {
     ToneOutput& output_;
     BreakMark& breakMark_;
     Presentation& presentation_;
+    Termination termination_;
     MusicSettings settings_;
     NoteQueue queue_;
     std::atomic<std::uint64_t> state_{0};

@@ -41,7 +41,7 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-void toss(const FatalReport& report) { throw report; }
+void toss(void* /*context*/, const FatalReport& report) { throw report; }
 
 class CheckingSink final : public ToneSink {
   public:
@@ -66,7 +66,7 @@ bool failsLegally(Action action) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FatalError::setEnding(&toss);
+    FatalError::setEnding({&toss, nullptr});
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     MusicSettings settings;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation);
+    MusicPlayer player(output, breakMark, presentation, Termination{});
     unsigned passes = 0;
     output.setWaitHook([&] {
         if (++passes % PassesBeforeStop == 0) {

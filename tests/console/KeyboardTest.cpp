@@ -45,7 +45,7 @@ class KeyboardTest : public ::testing::Test {
     ScriptedKeySource source;
     BreakMark breakMark;
     TextScreen screen;
-    Keyboard keyboard{source, breakMark, screen};
+    Keyboard keyboard{source, breakMark, screen, Termination{}};
 };
 
 // With no key waiting the poll gives the empty string after asking the source once.

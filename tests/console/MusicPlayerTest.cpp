@@ -42,7 +42,7 @@ class MusicPlayerTest : public ::testing::Test {
     SilentToneOutput output;
     BreakMark breakMark;
     CountingPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation};
+    MusicPlayer player{output, breakMark, presentation, Termination{}};
 };
 
 // Each entry lasts exactly its duration in fast ticks, the tone changing at the tick where the next
@@ -184,7 +184,7 @@ TEST(MusicPlayerThreads, QueueingAndTickingConcurrently) {
     SilentToneOutput output(SilentToneOutput::Waits::Block);
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation);
+    MusicPlayer player(output, breakMark, presentation, Termination{});
     constexpr int Plays = 60;
     constexpr std::uint64_t TicksPerPlay = std::uint64_t{7} * 8;
     std::atomic<bool> done{false};

@@ -62,13 +62,13 @@ class ScreensTest : public ::testing::Test {
     TextScreen screen;
     BreakMark breakMark;
     ScriptedKeySource keys;
-    Keyboard keyboard{keys, breakMark, screen};
+    Keyboard keyboard{keys, breakMark, screen, Termination{}};
     SilentToneOutput tone;
     NoPresentation presentation;
-    MusicPlayer music{tone, breakMark, presentation};
+    MusicPlayer music{tone, breakMark, presentation, Termination{}};
     Tunes tunes{music};
     MemoryFileSystem disk;
-    TextFile files{disk};
+    TextFile files{disk, Termination{}};
     TextLines texts{files};
     Screens screens{screen, keyboard, tunes, texts};
 };

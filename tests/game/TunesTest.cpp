@@ -35,7 +35,7 @@ class TunesTest : public ::testing::Test {
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation};
+    MusicPlayer player{output, breakMark, presentation, Termination{}};
     Tunes tunes{player};
 };
 

@@ -117,7 +117,7 @@ struct Playback {
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation};
+    MusicPlayer player{output, breakMark, presentation, Termination{}};
     std::vector<std::uint16_t> divisors;  // of the entries, in order
     std::vector<std::uint32_t> ticks;
 

@@ -45,7 +45,7 @@ struct SoundRig {
     SdlToneOutput output{clock};
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation};
+    MusicPlayer player{output, breakMark, presentation, Termination{}};
 
     // Waits, through the output's own waits, until the player has fallen silent.
     bool waitUntilSilent() {
