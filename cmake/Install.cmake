@@ -27,12 +27,11 @@ install(FILES ${PROJECT_BINARY_DIR}/docs/${ElephantAppStreamId}.metainfo.xml
 
 # The icon in the hicolor theme's usual sizes, each drawn afresh by the project's tool at that size,
 # so that none is a scaled copy of another, and drawn whenever the program is built, so that an
-# install after `--target elephant` finds them. 16 pixels is missing: the icon's two rows of 8x16
-# cells are 32 pixels high, and elephant_icon draws only whole enlargements of them. Without the
+# install after `--target elephant` finds them; the 16-pixel one is the whole picture reduced. Without the
 # tool (no libpng) the committed 64-pixel icon goes into the folder of its size, read from the
 # PNG's header (the width and height, big-endian, at bytes 16 to 23).
 if(TARGET elephant_icon)
-    set(ElephantIconSizes 32 48 64 128 256)
+    set(ElephantIconSizes 16 32 48 64 128 256)
     set(ElephantIcons)
     foreach(size IN LISTS ElephantIconSizes)
         set(icon ${PROJECT_BINARY_DIR}/icons/${size}x${size}/elephant.png)

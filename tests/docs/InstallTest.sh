@@ -44,7 +44,7 @@ share/man/man6/elephant-play.6
 share/man/man6/elephant.6
 share/metainfo/org.example.elephant.metainfo.xml"
     local size icon width height
-    for size in 32 48 64 128 256; do
+    for size in 16 32 48 64 128 256; do
         icon="share/icons/hicolor/${size}x${size}/apps/elephant.png"
         expected+=$'\n'"$icon"
         [ -f "$stage/$icon" ] || continue
