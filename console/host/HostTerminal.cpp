@@ -25,6 +25,7 @@
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/JobControl.h"
+#include "console/host/StandardDescriptors.h"
 
 namespace {
 // Automatic margins off (a glyph in the last column must not scroll the window), cursor hidden,
@@ -351,8 +352,8 @@ void HostTerminal::open(TerminalDevice device) {
     outFlagsFound = flags;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead = pipeFds[0];
-        wakeWrite = pipeFds[1];
+        wakeRead = StandardDescriptors::aboveStandard(pipeFds[0]);
+        wakeWrite = StandardDescriptors::aboveStandard(pipeFds[1]);
     }
     modesKnown = terminal && ::tcgetattr(inFd, &foundModes) == 0;
     if (modesKnown) {
@@ -372,11 +373,13 @@ void HostTerminal::open(TerminalDevice device) {
     }
     // A standard error on a terminal would write over the screen (the same device, or the one the
     // game reaches through /dev/tty when its own descriptors are redirected): it is kept aside
-    // while the game owns the screen and shown after the restore, so nothing is lost.
+    // while the game owns the screen and shown after the restore, so nothing is lost. A closed
+    // standard error stays closed: there is nothing to keep.
     redirectStderr = terminal && ::isatty(STDERR_FILENO) == 1;
     if (redirectStderr) {
-        keptStderr = ::memfd_create("elephant-stderr", MFD_CLOEXEC);
-        savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        keptStderr =
+            StandardDescriptors::aboveStandard(::memfd_create("elephant-stderr", MFD_CLOEXEC));
+        savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, StandardDescriptors::FirstFree);
         redirectStderr = keptStderr >= 0 && savedStderr >= 0;
     }
     for (std::size_t i = 0; i < std::size(OwnSignals); ++i) {

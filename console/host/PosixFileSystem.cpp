@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "console/DosName.h"
+#include "console/host/StandardDescriptors.h"
 
 namespace {
 // Every file lives in the working folder, so its medium is the one that holds ".".
@@ -117,7 +118,8 @@ OpenedFile PosixFileSystem::open(const std::string& name) {
     // was opened then refuses them. Reads of a regular file are unaffected by the flag.
     int descriptor = -1;
     do {
-        descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        descriptor = StandardDescriptors::aboveStandard(
+            ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return {currentFault(), FileHandle::None, {}};
     struct stat status {};
