@@ -2,6 +2,7 @@
 // The console layer as one object: the services the game calls, built over the ports a host hands
 // in, the start and end sequences that take the machine and give it back, and the one end of the
 // program, whatever ends it. The console builds no backend: its host's composition root does.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "console/Clock.h"
 #include "console/FatalError.h"
 #include "console/Keyboard.h"
+#include "console/MissingFile.h"
 #include "console/MusicPlayer.h"
 #include "console/ProcessControl.h"
 #include "console/TerminationKind.h"
@@ -60,10 +62,13 @@ class Console {
     // stopped, cursor shown, display given back, signal dispositions put back. Safe to run twice.
     void shutDown(TerminationKind kind);
     // The one end of the program (the fatal and break reports, F10, the hand-over's point of no
-    // return, a termination request): the open files closed, shutDown with the kind, then the
-    // successor started in this process when there is one, and the exit with status 0. A failure
-    // while the end runs skips what is left of it up to shutDown.
+    // return, a termination request): the open files closed, shutDown with the kind, one line each
+    // on the standard error for the file found missing and for a sound that could not be heard,
+    // then the successor started in this process when there is one, and the exit with status 0. A
+    // failure while the end runs skips what is left of it up to shutDown.
     [[noreturn]] void end(TerminationKind kind, const Successor* successor = nullptr);
+    // The file whose absence the end is to name; the first one noted counts.
+    void noteMissing(const MissingFile& file);
     // True from the first step of end() on.
     bool ending() const { return ending_; }
     // The termination kind the last shutDown left, as handed to whoever runs next.
@@ -82,7 +87,10 @@ class Console {
     ProcessControl process;
 
   private:
+    void sayWhatWasMissing();
+
     Console* startedBefore_ = nullptr;
+    std::optional<MissingFile> missing_;
     FatalError::Ending endingBefore_ = nullptr;
     TerminationKind terminationKind_ = TerminationKind::Normal;
     bool started_ = false;

@@ -25,7 +25,7 @@ void ProcessControl::deleteFile(std::string_view name) {
     if (!dosName) FatalError::raise(ErrorCode::BadFileName);
     FileSystem& fileSystem = console_.ports.fileSystem;
     const std::optional<FoundFile> found = FileLookup::find(fileSystem, *dosName);
-    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    if (!found) FatalError::raiseNotFound(name, MissingFile::Use::Delete);
     if (console_.files.isOpen(name)) FatalError::raise(ErrorCode::FileAlreadyOpen);
     // A refused deletion leaves the file and goes on as after a success; only a fault of the
     // medium itself is an error.
@@ -38,7 +38,7 @@ void ProcessControl::runProgram(std::string_view name) {
     const DosName program = DosName::parseProgram(name);
     FileSystem& fileSystem = console_.ports.fileSystem;
     const std::optional<FoundFile> found = FileLookup::find(fileSystem, program);
-    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    if (!found) FatalError::raiseNotFound(name, MissingFile::Use::Start);
     // The program is started from the working folder, never looked for along a search path.
     const std::string path = "./" + found->name;
     // A file that may not be executed cannot start; that shows only after the point of no return,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -148,4 +149,10 @@ FileFault PosixFileSystem::remove(const std::string& name) {
 FileFault PosixFileSystem::checkExecutable(const std::string& name) {
     const std::string path = InWorkingFolder + name;
     return ::access(path.c_str(), X_OK) == 0 ? FileFault::None : currentFault();
+}
+
+std::string PosixFileSystem::folderName() {
+    // The buffer sized to the path by getcwd itself (a glibc extension).
+    const std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    return path == nullptr ? std::string() : std::string(path.get());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/GameSession.h"
@@ -10,10 +11,12 @@ constexpr int F2 = 2;
 constexpr int F10 = 10;
 constexpr int ShortRows = 24;
 
-// The game in a terminal of 80 columns and 24 rows, the default size of most terminal windows.
-PtySession shortGame(const ScratchDir& dir) {
+// The game in a terminal of 80 columns and 24 rows, the default size of most terminal windows;
+// its standard error in the file, where one is given.
+PtySession shortGame(const ScratchDir& dir, const std::filesystem::path& standardError = {}) {
     PtyOptions options = gameOptions(dir);
     options.rows = ShortRows;
+    options.standardError = standardError;
     return PtySession(options);
 }
 
@@ -56,12 +59,14 @@ TEST(TerminalHeightTest, TwentyFourRowsPlayAWholeRound) {
 }
 
 // A fatal report on a 24-row terminal leaves the cursor below the report and inside the terminal,
-// with the report and the playfield above it readable.
+// with the report and the playfield above it readable. (The standard error, which names the
+// missing file after the report, goes elsewhere here.)
 TEST(TerminalHeightTest, FatalReportLeavesTheCursorInsideTwentyFourRows) {
     ScratchDir dir;
+    ScratchDir away;
     const auto texts = TextLinesFixture::standard();
     dir.write("elephant.led", texts.fileBytes());
-    PtySession game = shortGame(dir);
+    PtySession game = shortGame(dir, away.path() / "stderr");
     ASSERT_TRUE(startRound(game, texts));
     game.write(PtySession::functionKey(F2));  // no Kuvon.log: "File not found"
     ASSERT_TRUE(endsWithStatusZero(game));
