@@ -1,6 +1,6 @@
 #pragma once
 // The PC key codes that more than one layer names: the code a break gives, and the scan codes of
-// F1 (F2 to F10 follow it) and of the four arrows as the key pairs carry them.
+// the keys without a character as the key pairs carry them (F2 to F10 follow F1).
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +17,16 @@ inline constexpr std::uint8_t F1 = 0x3B;
 constexpr std::uint8_t functionKey(int number) {
     return static_cast<std::uint8_t>(F1 + number - 1);
 }
+// F11 and F12 lie apart from the other ten.
+inline constexpr std::uint8_t F11 = 0x85;
+inline constexpr std::uint8_t F12 = 0x86;
+// The editing keys (the arrows are Arrows below).
+inline constexpr std::uint8_t Home = 0x47;
+inline constexpr std::uint8_t End = 0x4F;
+inline constexpr std::uint8_t PageUp = 0x49;
+inline constexpr std::uint8_t PageDown = 0x51;
+inline constexpr std::uint8_t Insert = 0x52;
+inline constexpr std::uint8_t Delete = 0x53;
 }  // namespace ScanCode
 
 // The arrows, the herder's four steps.

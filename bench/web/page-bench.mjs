@@ -2,7 +2,8 @@
 // target. Run by hand (scripts/web-bench.sh), never as a test. Usage: node page-bench.mjs PAGE_DIR
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { CanvasHash, evaluate, launchBrowser, waitFor } from '../../tests/web/browser.mjs';
 import { serve } from '../../tests/web/serve.mjs';
 
@@ -14,6 +15,12 @@ if (!pageDir) {
 const Loads = 10;
 const Presses = 200;
 const CpuSeconds = 10;
+const Probes = 200;
+// The packed texts with the title's lines 1 to 21 made of 255 bell codes each: twenty minutes of
+// bells that the program waits through, a key waiting meanwhile.
+const PackedTexts = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'elephant.led'));
+const BellTexts = Buffer.from([...Array(21).fill('\x07'.repeat(255)),
+    ...PackedTexts.toString('latin1').split('\r\n').slice(21)].join('\r\n'), 'latin1');
 
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
@@ -76,9 +83,9 @@ async function cpuShare(rootPid) {
     return (browserCpuSeconds(rootPid) - before) / CpuSeconds;
 }
 
-async function open(browser, address) {
+async function open(browser, address, query = '') {
     const page = await browser.newPage();
-    await page.goto(`${address}index.html`);
+    await page.goto(`${address}index.html${query}`);
     const session = await page.createCDPSession();
     await waitFor(session, 'window.elephantPage && elephantPage.screen.frames > 0');
     return { page, session };
@@ -116,8 +123,25 @@ async function keyToCanvas(page, session) {
         '(targets median at most 5 ms, p95 at most 16.7 ms)');
 }
 
+// How long the tab takes to answer a protocol probe while a title of bells rings after a key.
+async function bellAnswers(browser, address) {
+    const { page, session } = await open(browser, address, '?texts=bells.led');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowLeft');
+    const answers = [];
+    for (let i = 0; i < Probes; i += 1) {
+        const start = performance.now();
+        await evaluate(session, '1');
+        answers.push(performance.now() - start);
+        await new Promise((done) => setTimeout(done, 10));
+    }
+    await page.close();
+    console.log(`tab's answer to a probe while bells ring after a key: median ${median(answers).toFixed(2)} ms, ` +
+        `max ${Math.max(...answers).toFixed(2)} ms over ${Probes} probes (target at most 100 ms)`);
+}
+
 sizes();
-const { server, url: address } = await serve(pageDir);
+const { server, url: address } = await serve(pageDir, 0, new Map([['/bells.led', BellTexts]]));
 const chromium = await launchBrowser();
 try {
     await firstFrames(chromium.browser, address);
@@ -127,6 +151,7 @@ try {
     await page.keyboard.press('Space');
     await waitFor(session, `(${CanvasHash}) !== 0`);
     await keyToCanvas(page, session);
+    await bellAnswers(chromium.browser, address);
 
     // A settled round: the tunes over, the audio link resting, only the clock's text changing.
     await waitFor(session, "elephantPage.audio.context.state === 'suspended'", 30000);

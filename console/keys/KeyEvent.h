@@ -1,8 +1,10 @@
 #pragma once
 // A key press as a host that delivers key events names it, whatever the host (a window, a web
-// page): the keys that type no character, and the modifiers held with them. Typed characters come
-// as Unicode text and are not keys here.
+// page): the keys that type no character (the modifiers held with them are the PC keyboard's
+// KeyModifiers). Typed characters come as Unicode text and are not keys here.
 #include <cstdint>
+
+#include "console/PcKeyboard.h"
 
 // clang-format off
 enum class Key : std::uint8_t {
@@ -14,10 +16,3 @@ enum class Key : std::uint8_t {
     KeypadPeriod, KeypadEnter,
 };
 // clang-format on
-
-struct KeyModifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool operator==(const KeyModifiers&) const = default;
-};

@@ -1,6 +1,7 @@
 #include "console/terminal/KeyDecoder.h"
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
+#include "console/PcKeyboard.h"
 #include "console/terminal/KeySequenceTable.h"
 
 namespace {
@@ -84,7 +85,7 @@ constexpr char RxvtShiftFinal = '$';
 
 bool isPlainParameter(std::uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
 
-enum class Introducer : std::uint8_t { ControlSequence, SingleShift };
+enum class Introducer : std::uint8_t { ControlSequence, SingleShiftThree };
 
 // Finds the final byte of the sequence that starts at `at` and hands its body and final byte to
 // the table. The body of a control sequence may hold parameters and intermediates; that of a
@@ -134,7 +135,7 @@ Step singleShiftStep(std::string_view bytes, std::size_t at, bool alt) {
         // No sequence: the byte after Escape and O is a key of its own.
         return alt ? Step::drop(AltOLength) : Step::key(altO(), AltOLength);
     }
-    return sequenceStep(bytes, at, Introducer::SingleShift, alt);
+    return sequenceStep(bytes, at, Introducer::SingleShiftThree, alt);
 }
 
 Step utf8Step(std::string_view bytes, std::size_t at) {
@@ -152,7 +153,7 @@ Step utf8Step(std::string_view bytes, std::size_t at) {
     const std::size_t length = static_cast<std::size_t>(lead->continuations) + 1;
     const std::optional<std::uint8_t> code = Cp437::fromGlyph(codePoint);
     if (!code) return Step::drop(length);
-    return Step::keyOrDrop(KeySequenceTable::character(*code), length);
+    return Step::keyOrDrop(PcKeyboard::character(*code), length);
 }
 
 Step step(std::string_view bytes, std::size_t at);
@@ -171,7 +172,7 @@ Step escapeStep(std::string_view bytes, std::size_t at) {
             return controlSequenceStep(bytes, at + 1, true).longerBy(1);
         }
         if (third == SingleShift) return singleShiftStep(bytes, at + 1, true).longerBy(1);
-        return Step::key(KeySequenceTable::EscapeKey, 1);
+        return Step::key(PcKeyboard::Escape, 1);
     }
     if (const std::optional<KeyPair> alt = KeySequenceTable::altWith(byteAt(bytes, at + 1))) {
         return Step::key(*alt, 2);
@@ -193,9 +194,9 @@ Step step(std::string_view bytes, std::size_t at) {
 // so is the first of two), Escape and O are Alt+O, anything else unfinished is dropped.
 Step timedOutStep(std::string_view bytes) {
     if (bytes[0] == Escape) {
-        if (bytes.size() == 1) return Step::key(KeySequenceTable::EscapeKey, 1);
+        if (bytes.size() == 1) return Step::key(PcKeyboard::Escape, 1);
         if (bytes.size() == 2 && bytes[1] == Escape) {
-            return Step::key(KeySequenceTable::EscapeKey, 1);
+            return Step::key(PcKeyboard::Escape, 1);
         }
         if (bytes.size() == AltOLength && bytes[1] == SingleShift) {
             return Step::key(altO(), AltOLength);

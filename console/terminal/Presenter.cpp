@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/Cp437.h"
 #include "console/terminal/AsciiGlyphs.h"
-#include "console/terminal/Cp437.h"
 #include "console/terminal/MoveSearch.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 
 extern char** environ;
 

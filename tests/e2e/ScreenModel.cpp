@@ -1,6 +1,6 @@
 #include "tests/e2e/ScreenModel.h"
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 
 namespace {
 constexpr int ScrollBottom = ScreenModel::Rows - 1;

@@ -11,16 +11,20 @@ const Types = new Map([
     // instantiateStreaming takes only this type.
     ['.wasm', 'application/wasm'],
     ['.css', 'text/css; charset=utf-8'],
+    ['.png', 'image/png'],
     ['.led', 'text/plain; charset=x-user-defined'],
     ['.txt', 'text/plain; charset=utf-8'],
 ]);
 
 // Serves root on 127.0.0.1:port, and the bodies of extra (a Map from path to bytes) besides;
-// resolves to { server, url } once it listens.
-export function serve(root, port = 0, extra = new Map()) {
+// resolves to { server, url } once it listens. Options: requests, an array that gets the path of
+// every request; headers, sent with every answer besides the type.
+export function serve(root, port = 0, extra = new Map(), { requests = null, headers = {} } = {}) {
     const base = resolve(root);
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+        requests?.push(path);
+        for (const [name, value] of Object.entries(headers)) response.setHeader(name, value);
         if (extra.has(path)) {
             response.writeHead(200, { 'Content-Type': Types.get(extname(path)) ?? 'application/octet-stream' });
             response.end(extra.get(path));

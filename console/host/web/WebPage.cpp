@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <limits>
+
 // Each body calls the page object that elephant-page.js hands to the module as Module.elephantPage.
 // clang-format off
 EM_ASYNC_JS(void, elephant_page_wait, (double deadlineMs), {
@@ -22,6 +25,13 @@ EM_JS(void, elephant_page_audio_push, (const float* samples, int count), {
 });
 EM_JS(void, elephant_page_audio_flush, (), { Module.elephantPage.audio.flush(); });
 EM_JS(void, elephant_page_audio_idle, (), { Module.elephantPage.audio.idle(); });
+EM_JS(double, elephant_page_texts_size, (), { return Module.elephantPage.texts.size(); });
+EM_JS(int, elephant_page_texts_copy, (double offset, std::uint8_t* bytes, int count), {
+    return Module.elephantPage.texts.copy(offset, bytes, count);
+});
+EM_ASYNC_JS(int, elephant_page_texts_load, (double offset), {
+    return (await Module.elephantPage.texts.load(offset)) ? 1 : 0;
+});
 EM_JS(double, elephant_page_time_of_day, (), {
     const now = new Date();
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
@@ -58,6 +68,22 @@ void audioPush(const float* samples, std::size_t count) {
 void audioFlush() { elephant_page_audio_flush(); }
 
 void audioIdle() { elephant_page_audio_idle(); }
+
+std::uint64_t textsSize() { return static_cast<std::uint64_t>(elephant_page_texts_size()); }
+
+std::int64_t readTexts(std::uint64_t offset, std::uint8_t* bytes, std::size_t count) {
+    // The page hands over at most what fits an int at once; fewer bytes than asked are a read.
+    const int asked =
+        static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+    // Offsets are exact as doubles up to 2^53, past any file a browser hands over.
+    const auto at = static_cast<double>(offset);
+    int copied = elephant_page_texts_copy(at, bytes, asked);
+    // The bytes there are not on hand: the page reads the piece of the file that holds them.
+    if (copied < 0 && elephant_page_texts_load(at) != 0) {
+        copied = elephant_page_texts_copy(at, bytes, asked);
+    }
+    return copied;
+}
 
 double localTimeOfDayMs() { return elephant_page_time_of_day(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The calls from the program into the page's JavaScript (elephant-page.js), the one place that
 // names them: the wait that yields to the browser, the key events, the frame on the canvas, the
-// audio link and the end. What each side does with them is the caller's and the page's business.
+// audio link, the texts file and the end. What each side does with them is the caller's and the
+// page's business.
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +41,13 @@ void audioPush(const float* samples, std::size_t count);
 void audioFlush();
 // Nothing more will be pushed for now: the link may rest once its queue has run out.
 void audioIdle();
+
+// The size in bytes of the texts the page holds as the working folder's texts file.
+std::uint64_t textsSize();
+// Copies up to count bytes of those texts, from offset on, into bytes: the count copied (0 at their
+// end), or -1 when the page could not read them. May yield to the browser while the page reads
+// the next piece of a file.
+std::int64_t readTexts(std::uint64_t offset, std::uint8_t* bytes, std::size_t count);
 
 // Milliseconds since the local midnight by the browser's clock and time zone, 0 to a day less one.
 double localTimeOfDayMs();

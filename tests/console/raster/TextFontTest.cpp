@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/Cp437.h"
 #include "console/raster/TextFont.h"
-#include "console/terminal/Cp437.h"
 
 namespace {
 constexpr std::uint8_t PsfMagic0 = 0x36;

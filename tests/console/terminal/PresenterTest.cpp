@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 #include "console/terminal/Presenter.h"
 #include "tests/console/terminal/TerminalModel.h"
 

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "console/Cp437.h"
 #include "console/terminal/AsciiGlyphs.h"
-#include "console/terminal/Cp437.h"
 
 namespace {
 constexpr int Rows = ScreenGrid::Rows;

@@ -2,8 +2,9 @@
 // the game's sources) and answers what the program's host asks through Module.elephantPage: the wait
 // that resumes on a key or at a deadline, the key events in host-neutral terms (USB HID usage,
 // modifiers, the character typed), the frame put on the canvas, the audio link fed with the tone
-// renderer's samples, and the end. It also holds the first-gesture gate, fits the canvas to the
-// window, and starts the game again after an end, with the packed texts or another file of them.
+// renderer's samples, the texts file read a piece at a time, and the end. It also starts the sound
+// with the first gesture, fits the canvas to the window, and starts the game again after an end,
+// with the packed texts or another file of them.
 'use strict';
 
 (() => {
@@ -15,6 +16,12 @@
     const WorkletName = 'elephant-tone-queue';
     const WorkletUrl = 'tone-worklet.js';
     const TextsFile = '/elephant.led';
+    // A file of texts is read a piece of this size at a time, however large it is.
+    const TextsPieceSize = 4 * 1024 * 1024;
+    // What `?texts=` may name: a relative path beside the page, whose segments are letters, digits
+    // and . _ ~ - and start with none of the dots (so neither . nor .. either); no scheme, no host,
+    // no leading slash, no backslash, no percent escape, no query.
+    const TextsPathPattern = /^[A-Za-z0-9_~-][A-Za-z0-9._~-]*(\/[A-Za-z0-9_~-][A-Za-z0-9._~-]*)*$/;
 
     // USB HID keyboard usages (page 7), the host-neutral key codes, by KeyboardEvent.code.
     const UsageByCode = new Map([
@@ -76,6 +83,61 @@
         if (!event.ctrlKey || event.altKey) return false;
         return event.key === 'c' || event.key === 'C' || event.key === 'Cancel' ||
             event.code === 'Pause';
+    }
+
+    // The address `?texts=` names, on the page's own origin and under the page's folder; null for
+    // anything else: another origin, a data: or javascript: address, a way out of the folder.
+    function textsAddress(wanted) {
+        if (!TextsPathPattern.test(wanted)) return null;
+        const address = new URL(wanted, window.location.href);
+        const folder = new URL('.', window.location.href);
+        if (address.origin !== window.location.origin || !address.pathname.startsWith(folder.pathname)) {
+            return null;
+        }
+        return address;
+    }
+
+    // The texts the program reads as the one file of its working folder: bytes on hand (the packed
+    // texts) or a Blob (a picked file, a fetched one), read a piece at a time as the program asks,
+    // so that a file of any size is never copied whole, neither here nor into the program.
+    class Texts {
+        constructor(source) {
+            this.blob = source instanceof Blob ? source : null;
+            this.length = this.blob ? this.blob.size : source.length;
+            this.piece = this.blob ? null : source;
+            this.pieceStart = 0;
+        }
+
+        size() { return this.length; }
+
+        // Copies what is on hand from offset on into target: the count, 0 at the end, -1 when the
+        // piece holding offset must be read first.
+        copy(offset, target) {
+            if (offset >= this.length) return 0;
+            const piece = this.piece;
+            if (piece === null || offset < this.pieceStart || offset >= this.pieceStart + piece.length) {
+                return -1;
+            }
+            const from = offset - this.pieceStart;
+            const count = Math.min(target.length, piece.length - from);
+            target.set(piece.subarray(from, from + count));
+            return count;
+        }
+
+        // Reads the piece holding offset; false when the file cannot be read (gone meanwhile).
+        async load(offset) {
+            if (this.blob === null) return false;
+            const start = Math.floor(offset / TextsPieceSize) * TextsPieceSize;
+            try {
+                const bytes = await this.blob.slice(start, start + TextsPieceSize).arrayBuffer();
+                this.piece = new Uint8Array(bytes);
+                this.pieceStart = start;
+                return true;
+            } catch (error) {
+                console.warn('Texts unreadable:', error);
+                return false;
+            }
+        }
     }
 
     // The WebAudio side of the tone output: a worklet that plays what is pushed, the context
@@ -199,8 +261,6 @@
             if (scale >= 1) scale = Math.floor(scale);
             this.canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
             this.canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
-            // The height of one text row, for the lines the page writes over the screen.
-            document.documentElement.style.setProperty('--row', `${(FrameHeight * scale) / ratio / 25}px`);
         }
 
         show(image, firstRow, rowCount) {
@@ -211,7 +271,7 @@
         }
     }
 
-    // One run of the program: its module instance, its key queue and its wait.
+    // One run of the program: its module instance, its key queue, its wait and its texts.
     class Program {
         constructor(page, texts) {
             this.page = page;
@@ -221,6 +281,11 @@
             this.resume = null;
             this.timer = 0;
             this.stopped = false;
+            // A wake-up that is due at once still comes as a task of its own, after what the
+            // browser has waiting (input, frames, the protocol), never as a promise's microtask.
+            this.soon = new MessageChannel();
+            this.soon.port1.onmessage = () => this.wake();
+            this.texts = texts ? new Texts(texts) : null;
             this.image = null;
             // True once the program has told that its screen settled after the last key event.
             this.settled = false;
@@ -245,11 +310,17 @@
                         flush: () => link.flush(),
                         idle: () => link.idle(),
                     },
+                    texts: {
+                        size: () => self.texts.size(),
+                        copy: (offset, pointer, count) =>
+                            self.texts.copy(offset, self.module.HEAPU8.subarray(pointer, pointer + count)),
+                        load: (offset) => self.texts.load(offset),
+                    },
                     ended: (status) => page.ended(this, status),
                 },
-                // Another file of texts takes the packed one's place before the program starts.
+                // Without another file the packed texts are the ones read.
                 onRuntimeInitialized() {
-                    if (texts) self.module.FS.writeFile(TextsFile, texts);
+                    if (self.texts === null) self.texts = new Texts(self.module.FS.readFile(TextsFile));
                 },
                 print: (text) => console.log(text),
                 printErr: (text) => console.error(text),
@@ -257,16 +328,21 @@
             createElephant(this.module);
         }
 
+        // Every wait returns to the browser first, a wait that is due at once too: the program
+        // looks at its keys, its break and its notes itself before it waits, so a key it is not
+        // taking yet (bells still ringing) must not hold it in a loop of waits that never yield.
         wait(deadlineMs) {
             // A program that has been replaced stays asleep for good.
             if (this.stopped) return new Promise(() => {});
-            if (this.woken || this.keys.length > 0 || this.breakPending) {
-                this.woken = false;
-                return Promise.resolve();
-            }
             return new Promise((resolve) => {
                 this.resume = resolve;
-                this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+                if (this.woken) {
+                    // Woken while it was not waiting (a key while the texts were read).
+                    this.woken = false;
+                    this.soon.port2.postMessage(null);
+                } else {
+                    this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+                }
             });
         }
 
@@ -285,6 +361,7 @@
             this.stopped = true;
             clearTimeout(this.timer);
             this.resume = null;
+            this.soon.port1.close();
         }
 
         key(event, pressed) {
@@ -333,10 +410,9 @@
         }
     }
 
-    // The page: the gate, the keys, the end and the start again.
+    // The page: the first gesture, the keys, the texts, the end and the start again.
     class Page {
         constructor() {
-            this.gate = document.getElementById('gate');
             this.end = document.getElementById('end');
             this.again = document.getElementById('again');
             this.picker = document.getElementById('texts');
@@ -352,8 +428,10 @@
 
             window.addEventListener('keydown', (event) => this.onKey(event, true), true);
             window.addEventListener('keyup', (event) => this.onKey(event, false), true);
-            this.screen.canvas.addEventListener('pointerdown', () => this.onGesture());
-            this.gate.addEventListener('pointerdown', () => this.onGesture());
+            // A click or a touch anywhere starts the sound, and is nothing to the game. A touch
+            // counts as a gesture only once it ends, a mouse button already when it is pressed.
+            window.addEventListener('pointerdown', () => this.onGesture(), true);
+            window.addEventListener('pointerup', () => this.onGesture(), true);
             this.again.addEventListener('click', () => {
                 this.onGesture();
                 this.start();
@@ -364,16 +442,7 @@
         async open() {
             this.audio.prepare();
             const wanted = new URLSearchParams(window.location.search).get('texts');
-            if (wanted) {
-                try {
-                    const response = await fetch(wanted);
-                    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-                    this.texts = new Uint8Array(await response.arrayBuffer());
-                    this.notice.textContent = `Texts from ${wanted}`;
-                } catch (error) {
-                    this.notice.textContent = `Could not load ${wanted} (${error.message}); the packed texts are used.`;
-                }
-            }
+            if (wanted !== null) await this.fetchTexts(wanted);
             this.screen.canvas.focus();
             this.start();
         }
@@ -388,32 +457,51 @@
                 }
             }
             this.end.hidden = true;
-            this.gate.hidden = !this.gated();
             this.running = true;
             this.program = new Program(this, this.texts);
             this.screen.fit();
             this.screen.canvas.focus();
         }
 
-        async loadPicked() {
+        // The texts `?texts=` names: only a file beside the page, on its own origin, through no
+        // redirect; any other address is refused unread (and not shown), so that no link can make
+        // the page show texts of someone else's choosing. Other files come through the picker.
+        async fetchTexts(wanted) {
+            const address = textsAddress(wanted);
+            if (address === null) {
+                this.notice.textContent = 'The texts parameter takes only a relative path beside the page; ' +
+                    'the packed texts are used. Other files can be chosen here.';
+                return;
+            }
+            try {
+                const response = await fetch(address, { mode: 'same-origin', redirect: 'error' });
+                if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+                this.texts = await response.blob();
+                this.notice.textContent = `Texts from ${wanted}`;
+            } catch (error) {
+                this.notice.textContent = `Could not load ${wanted} (${error.message}); the packed texts are used.`;
+            }
+        }
+
+        // The picked file is read a piece at a time as the program asks, never whole.
+        loadPicked() {
             const file = this.picker.files[0];
             if (!file) return;
-            this.texts = new Uint8Array(await file.arrayBuffer());
+            this.texts = file;
             this.notice.textContent = `Texts from ${file.name}`;
             this.picker.blur();
             this.start();
         }
 
-        // The first gesture starts the audio link, and with it the title's tunes; it is not a key
-        // of the game.
+        // The first gesture starts the audio link, and with it the title's tunes from their first
+        // note. An event the browser does not count as a gesture (a touch that has not ended yet)
+        // leaves the link as it is.
         onGesture() {
-            if (!this.gated()) return;
-            this.gate.hidden = true;
+            if (this.audio.gestured) return;
+            if (navigator.userActivation && !navigator.userActivation.isActive) return;
             this.audio.unlock();
             if (this.program) this.program.wake();
         }
-
-        gated() { return !this.audio.gestured; }
 
         onKey(event, pressed) {
             // The page's own controls keep their keys, and so does the browser once the game ended.
@@ -423,11 +511,9 @@
             }
             event.preventDefault();
             event.stopPropagation();
-            if (this.gated()) {
-                // Escape and lone modifiers are no gesture to the browser.
-                if (pressed && event.key !== 'Escape' && !LoneModifiers.has(event.key)) this.onGesture();
-                return;
-            }
+            // The first key that the browser counts as a gesture (not Escape, not a lone
+            // modifier) starts the sound, and goes on to the game as every key does.
+            if (pressed && event.key !== 'Escape' && !LoneModifiers.has(event.key)) this.onGesture();
             if (pressed && isBreak(event)) {
                 this.program.pressBreak();
                 return;
@@ -438,7 +524,6 @@
         ended(program, status) {
             if (program !== this.program) return;
             this.running = false;
-            this.gate.hidden = true;
             this.end.hidden = false;
             this.screen.fit();
             this.again.focus();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "console/terminal/Cp437.h"
+#include "console/Cp437.h"
 
 namespace {
 constexpr int CodeCount = 256;

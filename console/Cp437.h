@@ -1,6 +1,7 @@
 #pragma once
-// Code page 437 as the terminal shows it: every one of the 256 codes has a Unicode glyph, the
-// control range included, so no code ever reaches the terminal as a control byte.
+// Code page 437 in Unicode: every one of the 256 codes has a glyph, the control range included, so
+// that a terminal shows each code and never takes it for a control byte, and a character typed
+// from any host maps back to its code.
 #include <cstdint>
 #include <optional>
 
