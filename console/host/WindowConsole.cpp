@@ -64,6 +64,13 @@ void reportAlsoToStandardError(const FatalReport& report) {
 
 // A crash leaves nothing of the window to give back: it goes with the process.
 void nothingToRestore() noexcept {}
+
+// The X server gone under the window: the end a hang-up makes, on the program's thread; an end
+// already under way is left to the window's own ending.
+void endAfterLostDisplay() {
+    Console* console = Console::started();
+    if (console != nullptr && !console->ending()) console->end(TerminationKind::Normal);
+}
 }  // namespace
 
 Console& WindowConsole::start(HostProcess& process) {
@@ -75,6 +82,7 @@ Console& WindowConsole::start(HostProcess& process) {
     options.pictureWidth = TextModeRasterizer::Width;
     options.pictureHeight = TextModeRasterizer::Height;
     options.icon = &icon;
+    options.displayLost = &endAfterLostDisplay;
     if (const char* dump = std::getenv(DumpVariable)) options.dumpPath = dump;
     if (const char* trace = std::getenv(TraceVariable)) options.tracePath = trace;
     std::string failure;
