@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #include "console/FatalError.h"
+#include "console/FileSystem.h"
+#include "console/MissingNotice.h"
 #include "console/Presentation.h"
 #include "console/ProcessHost.h"
 #include "console/Signals.h"
+#include "console/ToneOutput.h"
 
 namespace {
 // The bell of a printed code 7: a short beep through the note queue, like a note.
@@ -43,6 +46,7 @@ void Console::endOnReport(void* context, const FatalReport& report) {
     if (!console.ending()) {
         if (console.reportCopy_ != nullptr) console.reportCopy_(report);
         for (char c : report.text()) console.screen.writeByte(static_cast<std::uint8_t>(c));
+        if (report.missing) console.noteMissing(*report.missing);
     }
     console.end(TerminationKind::Reported);
 }
@@ -79,6 +83,7 @@ void Console::end(TerminationKind kind, const Successor* successor) {
     ending_ = true;
     if (first) files.closeAll();
     shutDown(kind);
+    if (first) sayWhatWasMissing();
     if (first && successor != nullptr) {
         if (!successor->path.empty())
             ports.process.replaceWith(successor->path, successor->environment);
@@ -87,4 +92,17 @@ void Console::end(TerminationKind kind, const Successor* successor) {
     ports.process.exit(ExitStatus);
     // Should the host's exit return against its contract, the program still ends here.
     std::_Exit(ExitStatus);
+}
+
+void Console::noteMissing(const MissingFile& file) {
+    if (!missing_) missing_ = file;
+}
+
+// After shutDown: the display is the player's again, and nothing of this lands on the screen.
+void Console::sayWhatWasMissing() {
+    std::string lines;
+    if (missing_) lines += MissingNotice::forFile(*missing_, ports.fileSystem.folderName());
+    const std::string silence = ports.tone.silenceReason();
+    if (!silence.empty()) lines += MissingNotice::forSound(silence);
+    if (!lines.empty()) ports.process.writeStandardError(lines);
 }

@@ -4,10 +4,15 @@
 // program, whatever ends it. The services reach the console only through what it hands them: the
 // termination its waits look at, and the end that ProcessControl runs. The console builds no
 // backend: its host's composition root does.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "console/BreakMark.h"
 #include "console/Clock.h"
 #include "console/FatalError.h"
 #include "console/Keyboard.h"
+#include "console/MissingFile.h"
 #include "console/MusicPlayer.h"
 #include "console/ProcessControl.h"
 #include "console/Termination.h"
@@ -58,10 +63,13 @@ class Console {
     // stopped, cursor shown, display given back, signal dispositions put back. Safe to run twice.
     void shutDown(TerminationKind kind);
     // The one end of the program (the fatal and break reports, F10, the hand-over's point of no
-    // return, a termination request): the open files closed, shutDown with the kind, then the
-    // successor started in this process when there is one, and the exit with status 0. A failure
-    // while the end runs skips what is left of it up to shutDown.
+    // return, a termination request): the open files closed, shutDown with the kind, one line each
+    // on the standard error for the file found missing and for a sound that could not be heard,
+    // then the successor started in this process when there is one, and the exit with status 0. A
+    // failure while the end runs skips what is left of it up to shutDown.
     [[noreturn]] void end(TerminationKind kind, const Successor* successor = nullptr);
+    // The file whose absence the end is to name; the first one noted counts.
+    void noteMissing(const MissingFile& file);
     // True from the first step of end() on.
     bool ending() const { return ending_; }
     // The termination kind the last shutDown left, as handed to whoever runs next.
@@ -84,7 +92,10 @@ class Console {
   private:
     static void endOnReport(void* context, const FatalReport& report);
 
+    void sayWhatWasMissing();
+
     FatalError::Ending endingBefore_;
+    std::optional<MissingFile> missing_;
     ReportCopy reportCopy_ = nullptr;
     bool endingInstalled_ = false;
     TerminationKind terminationKind_ = TerminationKind::Normal;

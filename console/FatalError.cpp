@@ -50,6 +50,11 @@ std::string FatalReport::text() const {
 
 void FatalError::raise(ErrorCode code) { raiseAt(code, ServiceCall::position()); }
 
+void FatalError::raiseNotFound(std::string_view name, MissingFile::Use use) {
+    end(FatalReport{ErrorCode::FileNotFound, ServiceCall::position(), false,
+                    MissingFile{std::string(name), use}});
+}
+
 void FatalError::raiseAt(ErrorCode code, std::uint32_t position) {
     end(FatalReport{code, position, false});
 }

@@ -5,15 +5,27 @@
 // throws): a raise comes from anywhere, with no console at hand, so the ending is the one piece
 // of state this path keeps for the whole program.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/ErrorCode.h"
+#include "console/MissingFile.h"
 
 // What is reported: an error at a position, or the break.
 struct FatalReport {
+    FatalReport() = default;
+    FatalReport(ErrorCode reported, std::uint32_t at, bool theBreak,
+                std::optional<MissingFile> absent = std::nullopt)
+        : code(reported), position(at), isBreak(theBreak), missing(std::move(absent)) {}
+
     ErrorCode code = ErrorCode::UnprintableError;
     std::uint32_t position = 0;
     bool isBreak = false;
+    // The file whose absence is reported, when a look-up found none: the end names it to the
+    // player besides the report.
+    std::optional<MissingFile> missing;
 
     // The bytes for the screen: CR, the message, " at address ", hhhh:llll in upper-case hex, CR,
     // and one more CR; for the break: CR, "*Break*", CR.
@@ -31,6 +43,8 @@ class FatalError {
 
     // Reports the error at the return point of the game's call into the failing service and ends.
     [[noreturn]] static void raise(ErrorCode code);
+    // Reports "File not found" as raise does, with the file that was looked for.
+    [[noreturn]] static void raiseNotFound(std::string_view name, MissingFile::Use use);
     // Reports the error at a given position (a processor trap reports the trap's own address).
     [[noreturn]] static void raiseAt(ErrorCode code, std::uint32_t position);
     // The break report; no position.

@@ -68,4 +68,7 @@ class FileSystem {
     virtual FileFault remove(const std::string& name) = 0;
     // None when the entry may be started as a program; else why not.
     virtual FileFault checkExecutable(const std::string& name) = 0;
+    // The working folder's name as the host spells it, for the player to read; empty where the
+    // host has none to give.
+    virtual std::string folderName() { return {}; }
 };

@@ -27,7 +27,7 @@ void ProcessControl::deleteFile(std::string_view name) {
     const std::optional<DosName> dosName = DosName::parse(name);
     if (!dosName) FatalError::raise(ErrorCode::BadFileName);
     const std::optional<FoundFile> found = FileLookup::find(fileSystem_, *dosName);
-    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    if (!found) FatalError::raiseNotFound(name, MissingFile::Use::Delete);
     if (files_.isOpen(name)) FatalError::raise(ErrorCode::FileAlreadyOpen);
     // A refused deletion leaves the file and goes on as after a success; only a fault of the
     // medium itself is an error.
@@ -39,7 +39,7 @@ void ProcessControl::runProgram(std::string_view name) {
     CONSOLE_SERVICE;
     const DosName program = DosName::parseProgram(name);
     const std::optional<FoundFile> found = FileLookup::find(fileSystem_, program);
-    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    if (!found) FatalError::raiseNotFound(name, MissingFile::Use::Start);
     // The program is started from the working folder, never looked for along a search path.
     const std::string path = "./" + found->name;
     // A file that may not be executed cannot start; that shows only after the point of no return,

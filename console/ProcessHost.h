@@ -1,7 +1,8 @@
 #pragma once
 // The host's process services the console's end relies on: leaving with a status, replacing this
-// program by another in the same process, the program's own arguments, and the standard output a
-// failed replacement reports on. Tests use a twin that throws instead of leaving.
+// program by another in the same process, the program's own arguments, the standard output a
+// failed replacement reports on and the standard error that tells what was missing. Tests use a
+// twin that throws instead of leaving.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,4 +19,7 @@ class ProcessHost {
     virtual const std::vector<std::string>& arguments() const = 0;
     // Writes all the bytes to the standard output, as they stand; a closed output loses them.
     virtual void writeStandardOutput(std::string_view bytes) = 0;
+    // Writes all the bytes to the standard error, as they stand; called once the display is given
+    // back. A host without a standard error, or a closed one, loses them.
+    virtual void writeStandardError(std::string_view bytes) { static_cast<void>(bytes); }
 };

@@ -152,15 +152,15 @@ void TextFile::open(std::int16_t number, std::string_view name, std::string_view
     if (channels_->find(number) != nullptr) FatalError::raise(ErrorCode::FileAlreadyOpen);
 
     const std::optional<FoundFile> found = FileLookup::find(fileSystem_, *dosName);
-    if (!found) FatalError::raise(ErrorCode::FileNotFound);
+    if (!found) FatalError::raiseNotFound(name, MissingFile::Use::Read);
     const OpenedFile opened = fileSystem_.open(found->name);
-    if (opened.fault == FileFault::Absent) FatalError::raise(ErrorCode::FileNotFound);
+    if (opened.fault == FileFault::Absent) FatalError::raiseNotFound(name, MissingFile::Use::Read);
     if (opened.fault != FileFault::None) DiskFault::raise(opened.fault);
     // The name may denote something else by now (a FIFO or a device put in its place): only what
     // was opened counts, and a file of another kind is no file here, as at the look-up.
     if (!opened.status.regular) {
         fileSystem_.close(opened.handle);
-        FatalError::raise(ErrorCode::FileNotFound);
+        FatalError::raiseNotFound(name, MissingFile::Use::Read);
     }
 
     std::vector<std::uint8_t> block;

@@ -4,6 +4,7 @@
 // state says sounding it calls the source's onTick every TimerClocksPerFastTick timer clocks from
 // its own thread. What to play, and when to stop, is the source's business.
 #include <cstdint>
+#include <string>
 
 #include "console/TimerRates.h"
 
@@ -49,4 +50,8 @@ class ToneOutput {
     // they are closed (before the program is replaced or ends); a source still sounding keeps its
     // ticks, unheard, and its next start opens the device again. Program's thread.
     virtual void closeDevice() = 0;
+    // Why the tone cannot be heard, in a few words for the player (the sound library missing, no
+    // sound device), once the output has found that out; empty while it is heard, before it has
+    // tried, and where silence is what was asked for. Program's thread.
+    virtual std::string silenceReason() const { return {}; }
 };

@@ -18,6 +18,7 @@
 #include "console/host/HostTerminal.h"
 #include "console/host/HostTimeOfDay.h"
 #include "console/host/PosixFileSystem.h"
+#include "console/host/StandardDescriptors.h"
 #include "console/host/TerminalFront.h"
 #include "console/host/WindowConsole.h"
 #include "console/host/sdl/SdlToneOutput.h"
@@ -69,6 +70,8 @@ Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) 
 }
 
 void ConsoleFactory::run(Program program) {
+    // Before anything is opened, the reading of the command line included.
+    StandardDescriptors::holdClosed();
     static HostProcess process;
     const std::optional<HostChoice::Host> requested = HostCommandLine::answer(process);
     Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window

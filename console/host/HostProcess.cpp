@@ -16,6 +16,17 @@ namespace {
 constexpr const char* CommandLinePath = "/proc/self/cmdline";
 
 std::string_view variableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// After what the streams hold, so that the bytes come in the order they were written.
+void writeAll(int fd, std::string_view bytes) {
+    std::fflush(nullptr);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 }  // namespace
 
 HostProcess::HostProcess() {
@@ -60,12 +71,6 @@ void HostProcess::replaceWith(const std::string& path,
     ::execve(path.c_str(), argv.data(), envp.data());
 }
 
-void HostProcess::writeStandardOutput(std::string_view bytes) {
-    std::fflush(nullptr);
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+void HostProcess::writeStandardOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+void HostProcess::writeStandardError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }

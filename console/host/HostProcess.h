@@ -22,6 +22,8 @@ class HostProcess final : public ProcessHost {
     const std::vector<std::string>& arguments() const override { return arguments_; }
     // Writes to the standard output's descriptor at once, past any stream buffer.
     void writeStandardOutput(std::string_view bytes) override;
+    // Writes to the standard error's descriptor at once, past any stream buffer.
+    void writeStandardError(std::string_view bytes) override;
     // From now on the arguments are these: the command line less the game's own options.
     void keepArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 

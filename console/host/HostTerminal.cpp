@@ -18,12 +18,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/JobControl.h"
+#include "console/host/StandardDescriptors.h"
 
 namespace {
 // Automatic margins off (a glyph in the last column must not scroll the window), cursor hidden,
@@ -183,8 +185,30 @@ void enterNow(Writer writer) noexcept {
     active.store(true);
 }
 
+// Holds SIGTTOU off while it lives. The terminal may be given back from the background: the shell
+// takes the terminal back as soon as any process of the job stops (a wrapper that runs the game as
+// its child stops first), and a termination may reach a job that the shell holds in the
+// background. A mode change from there would stop the program until the job is brought back,
+// in the middle of the restore; held off, it is allowed.
+class BackgroundAllowed {
+  public:
+    BackgroundAllowed() noexcept {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, &previous_);
+    }
+    ~BackgroundAllowed() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    BackgroundAllowed(const BackgroundAllowed&) = delete;
+    BackgroundAllowed& operator=(const BackgroundAllowed&) = delete;
+
+  private:
+    sigset_t previous_{};
+};
+
 void restoreNow(Writer writer) noexcept {
     if (!active.exchange(false)) return;
+    const BackgroundAllowed allowed;
     if (redirectStderr) ::dup2(savedStderr, STDERR_FILENO);
     const bool stuck = outputStuck.load() || !writeAll(RestoreSequence, writer);
     if (stuck) {
@@ -200,12 +224,21 @@ void restoreNow(Writer writer) noexcept {
     if (redirectStderr) showKeptStderr();
 }
 
-void setHandler(int signal, void (*handler)(int)) noexcept {
+// The handler, with the signals it holds off while it runs.
+void setHandler(int signal, void (*handler)(int),
+                std::initializer_list<int> heldOff = {}) noexcept {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    for (const int held : heldOff) sigaddset(&action.sa_mask, held);
     ::sigaction(signal, &action, nullptr);
+}
+
+bool isPending(int signal) noexcept {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return ::sigpending(&pending) == 0 && sigismember(&pending, signal) == 1;
 }
 
 void onResize(int) {
@@ -213,6 +246,15 @@ void onResize(int) {
     redraw.store(true);
     HostTerminal::wakeFromSignal();
 }
+
+void onSuspend(int signal);
+void onContinue(int signal);
+
+// A continue waits until the suspension has given the terminal back and a suspension until a
+// continue has taken it again: the two never run nested, so that a continue always ends in
+// program mode.
+void takeSuspension() noexcept { setHandler(SIGTSTP, onSuspend, {SIGCONT}); }
+void takeContinue() noexcept { setHandler(SIGCONT, onContinue, {SIGTSTP}); }
 
 // Gives the terminal back, then stops as the default action would; runs on after the continue.
 // Where nobody could resume the program the stop is not taken at all: the kernel would discard it
@@ -224,17 +266,23 @@ void onSuspend(int signal) {
         return;
     }
     restoreNow(Writer::Handler);
-    setHandler(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(signal);
-    setHandler(signal, onSuspend);
+    // A continue sent while the terminal was being given back (fg typed at once) has resumed the
+    // job already: a stop now would not be resumed by anybody.
+    if (!isPending(SIGCONT)) {
+        setHandler(signal, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        ::raise(signal);
+        takeSuspension();
+    }
     errno = savedErrno;
 }
 
-// Back from a stop, whoever sent it: program mode again and the whole grid redrawn.
+// Back from a stop, whoever sent it: program mode again and the whole grid redrawn. In the
+// background (a bg) the mode change stops the program until the shell brings it to the
+// foreground, as for any program that takes the terminal.
 void onContinue(int) {
     const int savedErrno = errno;
     if (wanted.load()) enterNow(Writer::Handler);
@@ -304,8 +352,8 @@ void HostTerminal::open(TerminalDevice device) {
     outFlagsFound = flags;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        wakeRead = pipeFds[0];
-        wakeWrite = pipeFds[1];
+        wakeRead = StandardDescriptors::aboveStandard(pipeFds[0]);
+        wakeWrite = StandardDescriptors::aboveStandard(pipeFds[1]);
     }
     modesKnown = terminal && ::tcgetattr(inFd, &foundModes) == 0;
     if (modesKnown) {
@@ -325,19 +373,21 @@ void HostTerminal::open(TerminalDevice device) {
     }
     // A standard error on a terminal would write over the screen (the same device, or the one the
     // game reaches through /dev/tty when its own descriptors are redirected): it is kept aside
-    // while the game owns the screen and shown after the restore, so nothing is lost.
+    // while the game owns the screen and shown after the restore, so nothing is lost. A closed
+    // standard error stays closed: there is nothing to keep.
     redirectStderr = terminal && ::isatty(STDERR_FILENO) == 1;
     if (redirectStderr) {
-        keptStderr = ::memfd_create("elephant-stderr", MFD_CLOEXEC);
-        savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        keptStderr =
+            StandardDescriptors::aboveStandard(::memfd_create("elephant-stderr", MFD_CLOEXEC));
+        savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, StandardDescriptors::FirstFree);
         redirectStderr = keptStderr >= 0 && savedStderr >= 0;
     }
     for (std::size_t i = 0; i < std::size(OwnSignals); ++i) {
         ::sigaction(OwnSignals[i], nullptr, &foundActions[i]);
     }
     setHandler(SIGWINCH, onResize);
-    setHandler(SIGTSTP, onSuspend);
-    setHandler(SIGCONT, onContinue);
+    takeSuspension();
+    takeContinue();
     handlersInstalled = true;
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "console/DosName.h"
+#include "console/host/StandardDescriptors.h"
 
 namespace {
 // Every file lives in the working folder, so its medium is the one that holds ".".
@@ -117,7 +119,8 @@ OpenedFile PosixFileSystem::open(const std::string& name) {
     // was opened then refuses them. Reads of a regular file are unaffected by the flag.
     int descriptor = -1;
     do {
-        descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        descriptor = StandardDescriptors::aboveStandard(
+            ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return {currentFault(), FileHandle::None, {}};
     struct stat status {};
@@ -146,4 +149,10 @@ FileFault PosixFileSystem::remove(const std::string& name) {
 FileFault PosixFileSystem::checkExecutable(const std::string& name) {
     const std::string path = InWorkingFolder + name;
     return ::access(path.c_str(), X_OK) == 0 ? FileFault::None : currentFault();
+}
+
+std::string PosixFileSystem::folderName() {
+    // The buffer sized to the path by getcwd itself (a glibc extension).
+    const std::unique_ptr<char, decltype(&std::free)> path(::getcwd(nullptr, 0), &std::free);
+    return path == nullptr ? std::string() : std::string(path.get());
 }

@@ -14,6 +14,8 @@ class PosixFileSystem final : public FileSystem {
     void close(FileHandle file) override;
     FileFault remove(const std::string& name) override;
     FileFault checkExecutable(const std::string& name) override;
+    // The working folder's absolute path; empty when it cannot be had (the folder removed).
+    std::string folderName() override;
 
     // The fault for a host error number: a read-only file system is WriteProtected, and so is a
     // refused permission when the medium is read-only; a missing or unready device NotReady; EIO

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "console/host/StandardDescriptors.h"
+
 namespace {
 constexpr const char* ControllingTerminal = "/dev/tty";
 constexpr const char* DescriptorFolder = "/proc/self/fd/";
@@ -14,7 +16,8 @@ constexpr const char* DescriptorFolder = "/proc/self/fd/";
 // the host does not allow it (the device is another user's) or it is not the same device.
 int reopen(int fd, int flags) {
     const std::string path = DescriptorFolder + std::to_string(fd);
-    const int opened = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int opened = StandardDescriptors::aboveStandard(
+        ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (opened < 0) return -1;
     struct stat was {};
     struct stat is {};
@@ -37,7 +40,8 @@ std::optional<TerminalDevice> TerminalDevice::find() {
         }
         return device;
     }
-    const int fd = ::open(ControllingTerminal, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = StandardDescriptors::aboveStandard(
+        ::open(ControllingTerminal, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd < 0) return std::nullopt;
     if (!::isatty(fd)) {
         ::close(fd);

@@ -2,7 +2,8 @@
 // The terminal the host draws on and reads from, as found at the start: the descriptors for input
 // and output, and which of them the host opened itself. An output of its own is opened
 // non-blocking, so that a write can wait for room and still give up, without changing the
-// descriptors the program shares with whoever started it.
+// descriptors the program shares with whoever started it; what the host opens is never 0, 1 or 2,
+// whichever of those is closed.
 #include <optional>
 
 struct TerminalDevice {

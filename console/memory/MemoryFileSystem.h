@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/FileSystem.h"
 
@@ -35,6 +36,9 @@ class MemoryFileSystem final : public FileSystem {
     void close(FileHandle file) override;
     FileFault remove(const std::string& name) override;
     FileFault checkExecutable(const std::string& name) override;
+    // The name set, "" until one is.
+    std::string folderName() override { return folderName_; }
+    void setFolderName(std::string name) { folderName_ = std::move(name); }
 
   private:
     // One file or other entry; open handles keep it alive after its name is removed.
@@ -61,4 +65,5 @@ class MemoryFileSystem final : public FileSystem {
     std::uint64_t nextSerial_ = 1;
     std::size_t readLimit_ = 0;
     std::size_t reads_ = 0;
+    std::string folderName_;
 };

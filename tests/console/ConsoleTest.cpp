@@ -153,6 +153,57 @@ FatalError::Ending currentEnding() {
     return ending;
 }
 
+struct MissingCase {
+    const char* property;
+    std::function<void(Console&)> end;
+    std::string soundReason;
+    std::string lines;
+};
+
+// The end says on the standard error what was missing, once the display is given back: the file
+// a look-up did not find, named with the folder and its use, and the sound's reason, one line
+// each; an end with nothing missing, or a report of another fault, says nothing there.
+TEST(ConsoleMissingTest, EndSaysWhatWasMissing) {
+    const MissingCase cases[] = {
+        {"the texts", [](Console& c) { c.files.open(1, "elephant.led", "I"); }, "",
+         "elephant: no elephant.led in this folder (/home/p) to read, see elephant(6)\n"},
+        {"the sibling", [](Console& c) { c.process.runProgram("kuvon.exe"); }, "",
+         "elephant: no kuvon.exe in this folder (/home/p) to hand over to, see elephant(6)\n"},
+        {"the log", [](Console& c) { c.process.deleteFile("Kuvon.log"); }, "",
+         "elephant: no Kuvon.log in this folder (/home/p) to delete, see elephant(6)\n"},
+        {"the sound at F10", [](Console& c) { c.process.endProgram(); }, "no audio device",
+         "elephant: no sound: no audio device\n"},
+        {"a file and the sound", [](Console& c) { c.process.runProgram("kuvon.exe"); },
+         "no audio device",
+         "elephant: no kuvon.exe in this folder (/home/p) to hand over to, see elephant(6)\n"
+         "elephant: no sound: no audio device\n"},
+        {"nothing missing at F10", [](Console& c) { c.process.endProgram(); }, "", ""},
+        {"another fault", [](Console& c) { c.files.open(1, "bad name.txt", "I"); }, "", ""},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.property);
+        FakeConsole fresh;
+        fresh.files.setFolderName("/home/p");
+        fresh.tone.setSilenceReason(c.soundReason);
+        EXPECT_THROW(c.end(fresh.console), ProcessExited);
+        EXPECT_EQ(fresh.process.standardError(), c.lines);
+        EXPECT_FALSE(fresh.presentation.taken());
+    }
+}
+
+// The report on the screen stays as it was: the line only adds to it, off the screen.
+TEST(ConsoleMissingTest, ReportStaysAsItIs) {
+    FakeConsole game;
+    game.files.setFolderName("/home/p");
+    EXPECT_THROW(game.console.process.runProgram("kuvon.exe"), ProcessExited);
+    const std::string report = game.presentation.row(2);
+    EXPECT_EQ(report.rfind("File not found at address ", 0), 0u) << report;
+    EXPECT_EQ(report.size(), std::string("File not found at address 0000:0000").size());
+    for (int row = 3; row <= ScreenGrid::Rows; ++row) {
+        EXPECT_EQ(game.presentation.row(row), "") << row;
+    }
+}
+
 TEST(ConsoleLifetimeTest, PutsBackTheFatalEndingItFound) {
     const FatalError::Ending previous = FatalError::setEnding({&ignoreReport, nullptr});
     {

@@ -79,13 +79,17 @@ class ExitColoursTest : public ::testing::TestWithParam<ColourEnding> {};
 
 // At the end the blank screen that F10 leaves is erased in the terminal's own colours, so a
 // terminal whose background is not black gets it back; a screen left with text on it, a fatal
-// report over the playfield, keeps every cell in the game's grey on black.
+// report over the playfield, keeps every cell in the game's grey on black. (The standard error,
+// which names the missing file after the report, goes elsewhere here.)
 TEST_P(ExitColoursTest, EndLeavesTheRightColours) {
     const ColourEnding& ending = GetParam();
     ScratchDir dir;
+    ScratchDir away;
     const auto texts = TextLinesFixture::standard();
     dir.write("elephant.led", texts.fileBytes());
-    PtySession game(gameOptions(dir));
+    PtyOptions options = gameOptions(dir);
+    options.standardError = away.path() / "stderr";
+    PtySession game(options);
     ASSERT_TRUE(startRound(game, texts));
     game.write(PtySession::functionKey(ending.key));
     ASSERT_TRUE(endsWithStatusZero(game));

@@ -105,6 +105,7 @@ struct ChildPlan {
     std::vector<char*> argv;
     std::vector<char*> envp;
     std::string directory;
+    std::string standardError;
     bool leadsSession = false;
     int cpuSeconds = 0;
 };
@@ -131,6 +132,7 @@ ChildPlan makePlan(const PtyOptions& options) {
     for (auto& text : plan.envStrings) plan.envp.push_back(text.data());
     plan.envp.push_back(nullptr);
     plan.directory = options.workingDirectory.string();
+    plan.standardError = options.standardError.string();
     plan.leadsSession = options.leadsSession;
     plan.cpuSeconds = options.cpuSeconds;
     return plan;
@@ -165,6 +167,12 @@ ChildPlan makePlan(const PtyOptions& options) {
     ::dup2(slave, STDOUT_FILENO);
     ::dup2(slave, STDERR_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
+    if (!plan.standardError.empty()) {
+        const int file = ::open(plan.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0) ::_exit(126);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
     if (!plan.directory.empty() && ::chdir(plan.directory.c_str()) != 0) {
         const int error = errno;
         writeAll(errorPipe, &error, sizeof error);

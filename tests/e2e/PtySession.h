@@ -58,6 +58,8 @@ struct PtyOptions {
     int cpuSeconds = 0;
     // Changes made to the terminal's modes before the program starts (none when empty).
     std::function<void(termios&)> modes;
+    // A file the program's standard error goes to, created afresh; empty: the terminal.
+    std::filesystem::path standardError;
 };
 
 // 1-based, as the game counts.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/GameSession.h"
@@ -20,11 +21,13 @@ struct SizeCase {
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 // The game in a terminal of this size: 80x24, the default size of most terminal windows, and a
-// larger one, where the board stands centred.
-PtySession sizedGame(const ScratchDir& dir, int rows, int columns) {
+// larger one, where the board stands centred; its standard error in the file, where one is given.
+PtySession sizedGame(const ScratchDir& dir, int rows, int columns,
+                     const std::filesystem::path& standardError = {}) {
     PtyOptions options = gameOptions(dir);
     options.rows = rows;
     options.columns = columns;
+    options.standardError = standardError;
     return PtySession(options);
 }
 
@@ -73,9 +76,11 @@ TEST_P(TerminalSizeTest, PlaysAWholeRound) {
 
 // A fatal report stays where the board has it, the playfield above it readable, and the cursor
 // goes to the terminal's first column on the row below the board's last text, inside the
-// terminal.
+// terminal. (The standard error, which names the missing file after the report, goes elsewhere
+// here.)
 TEST_P(TerminalSizeTest, FatalReportLeavesTheCursorBelowIt) {
-    PtySession game = sizedGame(dir, GetParam().rows, GetParam().columns);
+    const ScratchDir away;
+    PtySession game = sizedGame(dir, GetParam().rows, GetParam().columns, away.path() / "stderr");
     ASSERT_TRUE(startRound(game, texts));
     game.write(PtySession::functionKey(F2));  // no Kuvon.log: "File not found"
     ASSERT_TRUE(endsWithStatusZero(game));

@@ -67,10 +67,14 @@ TEST(TextsTest, TitleScreenDropsEarlyKeysAndASpaceStartsTheRound) {
 }
 
 // Without the text file the start-up ends with the report "File not found at address" and a
-// position on row 2, rows 1 and 3 empty, the cursor visible on row 4, and the exit status 0.
+// position on row 2, rows 1 and 3 empty, the cursor visible on row 4, and the exit status 0. (The
+// standard error, which names the missing file after the end, goes elsewhere here.)
 TEST(TextsTest, MissingTextFileIsReportedOnRowTwo) {
     ScratchDir dir;
-    PtySession game(gameOptions(dir));
+    ScratchDir away;
+    PtyOptions options = gameOptions(dir);
+    options.standardError = away.path() / "stderr";
+    PtySession game(options);
     ASSERT_TRUE(endsWithStatusZero(game));
     EXPECT_TRUE(isReport(game.rowCodes(2), "File not found")) << game.dump();
     EXPECT_EQ(game.rowCodes(2).find_first_not_of(' ', 35), std::string::npos) << game.dump();

@@ -1,6 +1,6 @@
 #pragma once
 // A process host for tests: the exit throws ProcessExited and a start of another program throws
-// ProcessReplaced instead of leaving the test; each call and the standard output are recorded.
+// ProcessReplaced instead of leaving the test; each call and the standard streams are recorded.
 // Starts can be made to fail.
 #include <string>
 #include <string_view>
@@ -32,12 +32,14 @@ class FakeProcessHost final : public ProcessHost {
     const std::vector<std::string>& arguments() const override { return arguments_; }
     // Keeps the bytes instead.
     void writeStandardOutput(std::string_view bytes) override { standardOutput_ += bytes; }
+    void writeStandardError(std::string_view bytes) override { standardError_ += bytes; }
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     void setStartsFail(bool fail) { startsFail_ = fail; }
     const std::vector<int>& exits() const { return exits_; }
     const std::vector<Replacement>& replacements() const { return replacements_; }
     const std::string& standardOutput() const { return standardOutput_; }
+    const std::string& standardError() const { return standardError_; }
 
   private:
     std::vector<std::string> arguments_;
@@ -45,4 +47,5 @@ class FakeProcessHost final : public ProcessHost {
     std::vector<int> exits_;
     std::vector<Replacement> replacements_;
     std::string standardOutput_;
+    std::string standardError_;
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ToneOutput.h"
@@ -29,6 +31,10 @@ class SilentToneOutput final : public ToneOutput {
     void awaitChange(std::uint32_t seen) override;
     // Counts the close; there is no device, and the ticks go on as before.
     void closeDevice() override;
+    // The reason set, "" until one is: silence is what the null host is for.
+    std::string silenceReason() const override { return silenceReason_; }
+    // Plays a host that found its sound missing.
+    void setSilenceReason(std::string reason) { silenceReason_ = std::move(reason); }
 
     // Lets `count` fast ticks elapse, delivering each to the source while it sounds.
     void tick(std::uint64_t count = 1);
@@ -57,4 +63,5 @@ class SilentToneOutput final : public ToneOutput {
     std::uint64_t closes_ = 0;
     ToneState last_;
     std::vector<Change> changes_;
+    std::string silenceReason_;
 };

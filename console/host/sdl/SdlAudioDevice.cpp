@@ -18,6 +18,7 @@ constexpr int BufferSamples = 960;
 constexpr const char* DummyDriver = "dummy";
 constexpr const char* DiskDriver = "disk";
 constexpr const char* AppName = "elephant";
+constexpr const char* NoDevice = "no audio device";
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 }  // namespace
@@ -82,7 +83,14 @@ bool SdlAudioDevice::open() {
     if (isOpen()) return true;
     used_ = true;
     const CloseOnExecScope closeOnExec;
+    failure_.clear();
     if (tryOpen()) return true;
+    failure_ = NoDevice;
+    if (const char* reason = sdl_.getError(); reason != nullptr && *reason != '\0') {
+        failure_ += " (";
+        failure_ += reason;
+        failure_ += ')';
+    }
     // No device: SDL's dummy driver keeps the stream going without one.
     {
         const std::lock_guard lock(SdlLibrary::lifecycle());

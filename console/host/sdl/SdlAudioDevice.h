@@ -27,6 +27,9 @@ class SdlAudioDevice {
     // Opens a device, paused, bringing the audio subsystem up first; false when not even the dummy
     // driver's opens.
     bool open();
+    // Why the last open found no device to be heard on (it fell back to the dummy driver, or not
+    // even that opened); "" when it found one, or the dummy driver was the one asked for.
+    const std::string& failure() const { return failure_; }
     bool isOpen() const { return device_ != 0; }
     // Pauses or resumes the open device; a paused device plays silence without asking for samples.
     void setPaused(bool paused);
@@ -56,4 +59,5 @@ class SdlAudioDevice {
     // Used by the callback only while the device is open.
     std::optional<ToneRenderer> renderer_;
     std::string driver_;
+    std::string failure_;
 };

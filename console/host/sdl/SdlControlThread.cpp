@@ -47,6 +47,11 @@ std::string SdlControlThread::driverName() const {
     return driver_;
 }
 
+std::string SdlControlThread::silenceReason() const {
+    std::lock_guard lock(driverMutex_);
+    return silence_;
+}
+
 void SdlControlThread::run() {
     const SdlLibrary* sdl = nullptr;
     if (waitForFirstTone()) {
@@ -54,7 +59,11 @@ void SdlControlThread::run() {
             const CloseOnExecScope closeOnExec;
             sdl = SdlLibrary::load();
         }
-        if (sdl != nullptr) device_ = std::make_unique<SdlAudioDevice>(*sdl, feed_, clock_);
+        if (sdl != nullptr) {
+            device_ = std::make_unique<SdlAudioDevice>(*sdl, feed_, clock_);
+        } else {
+            publishSilence(SdlLibrary::LoadFailure);
+        }
         while (!quitting_.load(std::memory_order_seq_cst)) {
             const std::uint32_t seen = feed_.control.value();
             std::int64_t timeoutNs = NoLimit;
@@ -141,6 +150,15 @@ void SdlControlThread::answerCloseRequests() {
 }
 
 void SdlControlThread::publishDriver() {
+    {
+        std::lock_guard lock(driverMutex_);
+        driver_ = device_->driver();
+    }
+    publishSilence(device_->failure());
+}
+
+// The first reason stands: the player is told once, of what failed first.
+void SdlControlThread::publishSilence(const std::string& reason) {
     std::lock_guard lock(driverMutex_);
-    driver_ = device_->driver();
+    if (silence_.empty()) silence_ = reason;
 }

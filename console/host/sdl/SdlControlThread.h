@@ -34,6 +34,9 @@ class SdlControlThread {
     void closeDevice();
     // The driver of the device opened last; "" before one opened or when none would.
     std::string driverName() const;
+    // Why nothing is heard, as the first failure said it: SDL missing, or no device; "" while
+    // nothing has failed.
+    std::string silenceReason() const;
 
   private:
     void run();
@@ -41,14 +44,16 @@ class SdlControlThread {
     void look(std::int64_t& timeoutNs);
     void answerCloseRequests();
     void publishDriver();
+    void publishSilence(const std::string& reason);
 
     ToneFeed& feed_;
     const MonotonicClock& clock_;
     std::atomic<bool> quitting_{false};
     std::atomic<std::uint32_t> closeRequests_{0};
     FutexWord closesDone_;
-    mutable std::mutex driverMutex_;
+    mutable std::mutex driverMutex_;  // over driver_ and silence_
     std::string driver_;
+    std::string silence_;
 
     // The thread's own.
     std::unique_ptr<SdlAudioDevice> device_;  // once the first tone has sounded, if SDL loads

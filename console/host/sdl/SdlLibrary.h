@@ -47,6 +47,10 @@ struct SdlLibrary {
     decltype(&::SDL_ShowCursor) showCursor;
     decltype(&::SDL_TLSCleanup) tlsCleanup;
 
+    // What a player is told when load() gives nullptr.
+    static constexpr const char* LoadFailure =
+        "the SDL2 library (libSDL2-2.0.so.0) cannot be loaded";
+
     // Loads the library once; nullptr when it or one of its calls cannot be had.
     static const SdlLibrary* load();
     // SDL's hints, the bringing up and taking down of its subsystems and its quit are not safe

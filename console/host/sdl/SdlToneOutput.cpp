@@ -26,6 +26,8 @@ void SdlToneOutput::awaitChange(std::uint32_t seen) {
 
 void SdlToneOutput::closeDevice() { control_->closeDevice(); }
 
+std::string SdlToneOutput::silenceReason() const { return control_->silenceReason(); }
+
 std::int64_t SdlToneOutput::tickTimeNs() const noexcept {
     const ToneRenderer* renderer = feed_.tickingRenderer();
     return renderer == nullptr ? 0 : renderer->tickTimeNs();

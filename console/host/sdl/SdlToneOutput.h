@@ -27,6 +27,8 @@ class SdlToneOutput final : public ToneOutput {
     std::uint32_t changeCount() const noexcept override;
     void awaitChange(std::uint32_t seen) override;
     void closeDevice() override;
+    // The first failure of the sound's thread: SDL2 that cannot be loaded, or no sound device.
+    std::string silenceReason() const override;
 
     // Measurements. The tick under way (only inside the source's onTick, on the tick's thread):
     // the monotonic time of the sample it falls on, as its buffer was handed over, and its place

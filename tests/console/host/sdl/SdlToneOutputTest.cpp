@@ -229,4 +229,34 @@ TEST(SdlToneOutputTest, MissingAlsaDeviceSaysNothing) {
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(said, "");
 }
+struct SilenceCase {
+    const char* driver;
+    bool needsFile;
+    std::string reasonStart;  // "" when none is to be given
+};
+
+// Once a tone has been tried, the output tells why nothing could be heard where no device opened
+// (SDL's own reason after it), and says nothing where a device opened or silence was asked for.
+TEST(SdlToneOutputTest, SilenceReasonSaysWhyNothingIsHeard) {
+    const SilenceCase cases[] = {
+        {"no-such-driver", false, "no audio device ("},
+        {"dummy", false, ""},
+        {"disk", true, ""},
+    };
+    for (const SilenceCase& c : cases) {
+        SCOPED_TRACE(c.driver);
+        const ScratchDirectory scratch;
+        SoundRig rig(c.driver, c.needsFile ? scratch.path() + "/sound.raw" : "");
+        EXPECT_EQ(rig.output.silenceReason(), "");
+        rig.player.play("MBT255L64C");
+        ASSERT_TRUE(rig.waitUntilSilent());
+        rig.output.closeDevice();
+        const std::string reason = rig.output.silenceReason();
+        if (c.reasonStart.empty()) {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << reason;
+        }
+    }
+}
 }  // namespace
