@@ -33,8 +33,9 @@ void silence(void* context) noexcept { static_cast<Console*>(context)->music.sto
 Console::Console(Ports backends)
     : ports(backends),
       clock(ports.monotonic, ports.timeOfDay),
-      keyboard(ports.keys, breakMark, screen),
-      music(ports.tone, breakMark, ports.presentation),
+      pacer(ports.keys, ports.presentation, screen, clock, ports.monotonic),
+      keyboard(pacer, breakMark, screen),
+      music(ports.tone, breakMark, ports.presentation, screen),
       files(ports.fileSystem),
       process(*this) {
     screen.setBell([this] { music.queueTone(BellFrequencyHz, BellFastTicks); });
@@ -70,7 +71,7 @@ void Console::shutDown(TerminationKind kind) {
     music.stop();
     ports.tone.closeDevice();
     screen.setCursorVisible(true);
-    ports.presentation.giveBack();
+    ports.presentation.giveBack(screen.grid(), screen.cursor());
     ports.signals.putBack();
 }
 

@@ -8,6 +8,7 @@
 #include "console/BreakMark.h"
 #include "console/Clock.h"
 #include "console/FatalError.h"
+#include "console/FramePacer.h"
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/ProcessControl.h"
@@ -76,6 +77,7 @@ class Console {
     BreakMark breakMark;
     TextScreen screen;
     Clock clock;
+    FramePacer pacer;
     Keyboard keyboard;
     MusicPlayer music;
     TextFile files;

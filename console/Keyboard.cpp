@@ -2,8 +2,8 @@
 
 #include "console/BreakMark.h"
 #include "console/FatalError.h"
+#include "console/FramePacer.h"
 #include "console/KeyCodes.h"
-#include "console/KeySource.h"
 #include "console/ScreenCodes.h"
 #include "console/ServiceCall.h"
 #include "console/Termination.h"
@@ -20,8 +20,8 @@ constexpr std::size_t LegendTextShown = LegendFieldWidth - 2;
 constexpr std::uint8_t FirstPrintable = 0x20;
 }  // namespace
 
-Keyboard::Keyboard(KeySource& source, BreakMark& breakMark, TextScreen& screen)
-    : source_(source), breakMark_(breakMark), screen_(screen) {}
+Keyboard::Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen)
+    : pacer_(pacer), breakMark_(breakMark), screen_(screen) {}
 
 KeyString Keyboard::poll() {
     Termination::check();
@@ -34,8 +34,8 @@ KeyString Keyboard::poll() {
     }
     if (pendingAt_ < pending_.size()) return KeyString(1, pending_[pendingAt_++]);
 
-    const std::optional<KeyPair> pair = source_.nextPair();
-    // The source may have waited: a request that came meanwhile is acted on before any key.
+    const std::optional<KeyPair> pair = pacer_.nextPair();
+    // The pacer may have waited: a request that came meanwhile is acted on before any key.
     Termination::check();
     if (!pair) return {};
     if (pair->character != 0) return KeyString(1, static_cast<char>(pair->character));

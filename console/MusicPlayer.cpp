@@ -6,6 +6,7 @@
 #include "console/Presentation.h"
 #include "console/ServiceCall.h"
 #include "console/Termination.h"
+#include "console/TextScreen.h"
 
 namespace {
 // Below this a tone's divisor no longer fits the generator's 16 bits.
@@ -70,8 +71,9 @@ struct State {
 };
 }  // namespace
 
-MusicPlayer::MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation)
-    : output_(output), breakMark_(breakMark), presentation_(presentation) {
+MusicPlayer::MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
+                         const TextScreen& screen)
+    : output_(output), breakMark_(breakMark), presentation_(presentation), screen_(screen) {
     output_.connect(this);
 }
 
@@ -180,7 +182,7 @@ std::uint16_t MusicPlayer::divisorFor(std::uint16_t frequency) {
 template <typename Done>
 void MusicPlayer::waitUntil(Done done, bool testBreak) {
     if (done()) return;
-    presentation_.present();
+    presentation_.present(screen_.grid(), screen_.cursor());
     for (;;) {
         const std::uint32_t seen = output_.changeCount();
         // Looked at on every pass, like the break mark: a wait for room or for the end of a note

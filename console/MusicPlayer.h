@@ -13,11 +13,14 @@
 
 class BreakMark;
 class Presentation;
+class TextScreen;
 
 class MusicPlayer final : public ToneSource, public ToneSink {
   public:
-    // Idle, with the settings of start-up; connects itself to the output.
-    MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation);
+    // Idle, with the settings of start-up; connects itself to the output. The screen is presented
+    // before every wait.
+    MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
+                const TextScreen& screen);
     ~MusicPlayer() override;
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -63,6 +66,7 @@ class MusicPlayer final : public ToneSource, public ToneSink {
     ToneOutput& output_;
     BreakMark& breakMark_;
     Presentation& presentation_;
+    const TextScreen& screen_;
     MusicSettings settings_;
     NoteQueue queue_;
     std::atomic<std::uint64_t> state_{0};

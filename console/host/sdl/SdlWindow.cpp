@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
@@ -271,7 +272,7 @@ bool SdlWindow::pollEvent(SDL_Event& event) {
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     if (!videoUp_) return false;
     int timeoutMs = -1;
-    if (timeoutNs >= 0) {
+    if (timeoutNs != Never) {
         const std::int64_t ms = (timeoutNs + NsPerMs - 1) / NsPerMs;
         timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     }

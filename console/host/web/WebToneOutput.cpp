@@ -51,23 +51,23 @@ void WebToneOutput::closeDevice() {
 }
 
 std::int64_t WebToneOutput::topUp() {
-    if (source_ == nullptr) return WebWait::Never;
+    if (source_ == nullptr) return Never;
     switch (WebPage::audioState()) {
         case WebPage::AudioState::Locked:
-            return WebWait::Never;
+            return Never;
         case WebPage::AudioState::Ready:
             return renderAhead(*source_);
         case WebPage::AudioState::Unavailable:
             return tickByClock(*source_);
     }
-    return WebWait::Never;
+    return Never;
 }
 
 std::int64_t WebToneOutput::renderAhead(ToneSource& source) {
     if (!source.toneState().sounding) {
         if (!idle_) WebPage::audioIdle();
         idle_ = true;
-        return WebWait::Never;
+        return Never;
     }
     idle_ = false;
     const std::uint32_t rate = WebPage::audioSampleRate();
@@ -92,7 +92,7 @@ std::int64_t WebToneOutput::tickByClock(ToneSource& source) {
     const std::int64_t now = clock_.nowNs();
     if (!source.toneState().sounding) {
         ticker_.reset();
-        return WebWait::Never;
+        return Never;
     }
     if (!ticker_) {
         ticker_.emplace(TickerRate, ToneRenderer::Pace::Clock);
