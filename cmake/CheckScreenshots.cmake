@@ -1,8 +1,8 @@
-# Draws the README's pictures afresh and compares them with the committed ones, so that
-# docs/title.png and docs/round.png follow the game, the shipped texts, the font and the rasterizer.
-# Run with cmake -P and
+# Draws the README's pictures afresh and compares them, pixel by pixel, with the committed ones, so
+# that docs/title.png and docs/round.png follow the game, the shipped texts, the font and the
+# rasterizer. Run with cmake -P and
 #   -DShotTool=<elephant_screenshots>  -DTexts=<elephant.led>  -DDocs=<the docs folder>
-#   -DScratch=<a folder for the fresh pictures>
+#   -DScratch=<a folder for the fresh pictures>  -DCompareTool=<png_same_pixels>
 file(MAKE_DIRECTORY ${Scratch})
 execute_process(COMMAND ${ShotTool} ${Texts} ${Scratch}/title.png ${Scratch}/round.png
                 RESULT_VARIABLE DrawResult)
@@ -10,8 +10,7 @@ if(NOT DrawResult EQUAL 0)
     message(FATAL_ERROR "elephant_screenshots failed: ${DrawResult}")
 endif()
 foreach(picture title.png round.png)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${Scratch}/${picture}
-                            ${Docs}/${picture}
+    execute_process(COMMAND ${CompareTool} ${Scratch}/${picture} ${Docs}/${picture}
                     RESULT_VARIABLE CompareResult)
     if(NOT CompareResult EQUAL 0)
         message(FATAL_ERROR "${Docs}/${picture} is not what elephant_screenshots draws now: run "

@@ -26,7 +26,6 @@ constexpr std::int16_t FirstNumber = 1;
 constexpr std::int16_t LastNumber = 127;
 constexpr char InputModeLetter = 'I';
 constexpr char InputModeLower = 'i';
-constexpr std::uint8_t InputAccess = 1;
 
 constexpr int EndOfFile = -1;
 constexpr int CarriageReturn = 0x0D;
@@ -34,13 +33,9 @@ constexpr int LineFeed = 0x0A;
 constexpr int Nul = 0x00;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
 
-// One open file: its number, its name, where reading stands in it, and its record buffer.
+// One open file: its number, where reading stands in it, and its record buffer.
 struct FileChannel {
     std::uint8_t number = 0;
-    std::uint8_t access = 0;
-    DosName name;
-    std::uint32_t recordNumber = 0;
-    std::uint16_t recordsFetched = 0;
     std::uint8_t validCount = 0;
     std::uint8_t unreadCount = 0;
     std::array<std::uint8_t, RecordSize> record{};
@@ -57,14 +52,16 @@ struct FileChannel {
 // records' worth: a short file takes little memory, a long one is read in few calls.
 std::size_t blockSizeFor(std::uint64_t fileSize) {
     const std::uint64_t records = (fileSize + RecordSize - 1) / RecordSize;
-    return std::clamp<std::uint64_t>(records, 1, LargestBlock / RecordSize) * RecordSize;
+    // At most LargestBlock / RecordSize, so that it fits a size_t of 32 bits (the page's).
+    const auto blockRecords =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(records, 1, LargestBlock / RecordSize));
+    return blockRecords * RecordSize;
 }
 
 // Fills the buffer with the next record of the file's bytes, as the host delivers them in blocks;
 // a short last record is taken as full, its missing bytes NUL; a record that delivers nothing
 // marks the end of the file for good.
 void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
-    ++channel.recordsFetched;
     channel.record.fill(0);
     std::size_t delivered = 0;
     while (delivered < RecordSize) {
@@ -85,7 +82,6 @@ void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
         channel.blockStart += taken;
         delivered += taken;
     }
-    ++channel.recordNumber;
     const auto count = static_cast<std::uint8_t>(delivered > 0 ? RecordSize : 0);
     channel.validCount = count;
     channel.unreadCount = count;
@@ -148,7 +144,7 @@ void TextFile::open(std::int16_t number, std::string_view name, std::string_view
     if (mode.empty() || (mode.front() != InputModeLetter && mode.front() != InputModeLower)) {
         FatalError::raise(ErrorCode::BadFileMode);
     }
-    std::optional<DosName> dosName = DosName::parse(name);
+    const std::optional<DosName> dosName = DosName::parse(name);
     if (!dosName) FatalError::raise(ErrorCode::BadFileName);
     if (number < FirstNumber || number > LastNumber) FatalError::raise(ErrorCode::BadFileNumber);
     if (channels_->find(number) != nullptr) FatalError::raise(ErrorCode::FileAlreadyOpen);
@@ -176,10 +172,8 @@ void TextFile::open(std::int16_t number, std::string_view name, std::string_view
     FileChannel& channel = channels_->open.front();
     channel.block = std::move(block);
     channel.number = static_cast<std::uint8_t>(number);
-    channel.name = std::move(*dosName);
     channel.handle = opened.handle;
     channel.identity = opened.status.identity;
-    channel.access = InputAccess;
     fetchRecord(channel, fileSystem_);
 }
 

@@ -13,7 +13,7 @@
 
 #include "console/FatalError.h"
 #include "console/TextFile.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 
 namespace {
 constexpr std::size_t Record = 128;

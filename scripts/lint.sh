@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Checks the tracked C++ sources: the layout of .clang-format, the checks of .clang-tidy with no
-# warning left, and no OS header in the host-independent layers (console/ without console/host/).
+# warning left, and the layer check (scripts/check-layers.sh).
 # Fails when any of the three finds something. Changes no file.
 # Usage: scripts/lint.sh [BUILD_DIR]   (default build/lint; configured here with compile commands)
+# The web host's sources are checked in the page's build tree, LINT_WEB_BUILD (default build/web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh clang-format clang-tidy
 root=$(pwd)
 build=${1:-build/lint}
+webBuild=${LINT_WEB_BUILD:-build/web}
 jobs=${LINT_JOBS:-$(nproc)}
 failed=()
 # The logs lie beside the build folder; on a fresh clone its parent is not there yet.
@@ -31,22 +33,38 @@ fi
 mapfile -t compiled < <(grep -oE '"file": "[^"]+"' "$build/compile_commands.json" | cut -d'"' -f4 |
     sed "s|^$root/||" | sort -u | grep -Fxf <(git ls-files '*.cpp'))
 echo "${#compiled[@]} files"
+headers="^$root/(console|game|tests|bench|fuzz)/"
+# The compiler's own warnings are the build's to judge (ELEPHANT_WERROR): here they stay warnings,
+# which the checks of .clang-tidy leave out.
 printf '%s\n' "${compiled[@]}" |
     xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
-        --header-filter="^$root/(console|game|tests|bench|fuzz)/" > "$build.tidy.log" 2>&1 || true
-mapfile -t findings < <(grep -E '^/[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$build.tidy.log" |
-    sed "s|^$root/||" | sort -u)
+        --extra-arg=-Wno-error --header-filter="$headers" > "$build.tidy.log" 2>&1 || true
+# The web host's sources, which only emscripten compiles: with the page build's compile commands
+# (configured here, by scripts/web-build.sh --configure) and what em++ adds to each of its
+# compiles, the WebAssembly target, emscripten's sysroot and its definitions.
+if ! scripts/web-build.sh --configure "$webBuild" > "$build.web-configure.log" 2>&1; then
+    cat "$build.web-configure.log"
+    exit 1
+fi
+webBuild=$(cd "$webBuild" && pwd)
+mapfile -t webCompiled < <(grep -oE '"file": "[^"]+"' "$webBuild/compile_commands.json" |
+    cut -d'"' -f4 | sed "s|^$root/||" | sort -u | grep -Fxf <(git ls-files 'console/host/web/*.cpp'))
+mapfile -t emFlags < <(EM_CACHE="$webBuild/emscripten-cache" em++ --cflags | tr ' ' '\n' | grep .)
+echo "${#webCompiled[@]} files of the web host"
+printf '%s\n' "${webCompiled[@]}" |
+    xargs -P "$jobs" -n 4 clang-tidy -p "$webBuild" --quiet --warnings-as-errors='*' \
+        "${emFlags[@]/#/--extra-arg=}" --extra-arg=-Wno-error --header-filter="$headers" \
+        > "$build.web-tidy.log" 2>&1 || true
+mapfile -t findings < <(cat "$build.tidy.log" "$build.web-tidy.log" |
+    grep -E '^/[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sed "s|^$root/||" | sort -u)
 if [ ${#findings[@]} -ne 0 ]; then
     printf '%s\n' "${findings[@]}"
     echo "${#findings[@]} findings of clang-tidy"
     failed+=(clang-tidy)
 fi
 
-echo "== OS headers in the host-independent layers"
-# The system headers only a host may include: POSIX, Linux, the C time functions, SDL.
-osHeaders='#include <(unistd|fcntl|poll|termios|signal|csignal|dirent|dlfcn|pthread|pty|ctime|time|sys/[a-z_]+|linux/[a-z_]+|SDL2?/[A-Za-z_]+|SDL[A-Za-z_]*)\.?h?>'
-mapfile -t layered < <(git ls-files 'console/*.cpp' 'console/*.h' | grep -v '^console/host/')
-if grep -nE "$osHeaders" "${layered[@]}"; then failed+=(os-headers); fi
+echo "== the layers: includes by the list of docs/ARCHITECTURE.md, no OS header or call outside the hosts"
+if ! scripts/check-layers.sh; then failed+=(layers); fi
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "lint: failed: ${failed[*]}"

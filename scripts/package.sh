@@ -19,7 +19,7 @@ case "$output/" in
 esac
 
 # The tools, and the build dependencies of debian/control, which dpkg-buildpackage checks again.
-scripts/deps.sh dpkg-dev debhelper lintian cmake g++ pkg-config libsdl2-dev console-data
+scripts/deps.sh dpkg-dev debhelper lintian cmake g++ pkg-config libsdl2-dev console-data libpng-dev
 
 version=$(dpkg-parsechangelog -S Version)
 tree="$output/elephant-$version"

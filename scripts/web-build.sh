@@ -4,10 +4,17 @@
 # ports are used, and emscripten's cache is the build tree's own (build/web/emscripten-cache),
 # seeded with the system libraries the page links that the Debian package ships prebuilt; any other
 # that a link needs is built from the package's own sources (about three minutes on four cores).
-# Usage: scripts/web-build.sh [BUILD_DIR]    (default build/web)
+# With --configure it stops once the build tree is configured, its compile_commands.json written
+# (what scripts/lint.sh needs).
+# Usage: scripts/web-build.sh [--configure] [BUILD_DIR]    (default build/web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh cmake make emscripten
+configureOnly=false
+if [ "${1:-}" = --configure ]; then
+    configureOnly=true
+    shift
+fi
 build="${1:-build/web}"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
@@ -25,6 +32,10 @@ for file in libc.a libc++.a libc++abi.a libcompiler_rt.a libdlmalloc.a libGL.a l
             libstubs.a libnoexit.a libsockets.a struct_info.json; do
     [ -e "$own/$file" ] || [ ! -e "$shipped/$file" ] || cp "$shipped/$file" "$own/$file"
 done
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# The production code's warnings are errors, as in test.sh's builds; the compile commands are for
+# scripts/lint.sh, which runs clang-tidy over the web host's sources.
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DELEPHANT_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+if $configureOnly; then exit 0; fi
 cmake --build "$build" -j4
 echo "The page: $build/page/index.html"

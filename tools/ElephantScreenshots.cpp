@@ -20,9 +20,9 @@
 #include "console/Signals.h"
 #include "console/host/null/NullHost.h"
 #include "console/raster/ImageScaler.h"
-#include "console/raster/PngEncoder.h"
 #include "console/raster/TextModeRasterizer.h"
 #include "game/Game.h"
+#include "tools/PngFile.h"
 
 namespace {
 // Each pixel of the 720x400 frame a 2x2 square: 1440x800, crisp on a page that shows it at half
@@ -159,20 +159,13 @@ bool readFile(const char* path, std::string& bytes) {
     return !in.bad();
 }
 
-bool writePng(const char* path, const RgbaImage& image) {
-    const std::vector<std::uint8_t> png = PngEncoder::encode(image);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 bool shoot(const std::string& texts, const std::vector<std::optional<KeyPair>>& keys,
            const char* name, const char* path) {
     const std::optional<Frame> frame = play(texts, keys, name);
     if (!frame) return false;
-    if (!writePng(path, picture(*frame))) {
-        std::fprintf(stderr, "elephant_screenshots: cannot write %s\n", path);
+    std::string failure;
+    if (!PngFile::write(path, picture(*frame), failure)) {
+        std::fprintf(stderr, "elephant_screenshots: %s\n", failure.c_str());
         return false;
     }
     return true;

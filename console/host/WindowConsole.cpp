@@ -21,7 +21,7 @@
 #include "console/host/sdl/SdlWindow.h"
 #include "console/host/sdl/SdlWindowPresentation.h"
 #include "console/host/sdl/WindowSignals.h"
-#include "console/raster/ImageScaler.h"
+#include "console/raster/IconPicture.h"
 #include "console/raster/TextModeRasterizer.h"
 
 namespace {
@@ -33,37 +33,6 @@ constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
 constexpr const char* TraceVariable = "ELEPHANT_WINDOW_TRACE";
 constexpr int NoWindowStatus = 1;
 constexpr int IconSize = 64;
-
-// The installed icon's picture: an elephant facing left, "@╦╦", and under its tail the herder
-// that drives it on, in the text-mode font, enlarged by the largest whole factor that fits and
-// centred on black in a square.
-RgbaImage windowIcon() {
-    constexpr std::string_view Lines[] = {"\x40\xCB\xCB", "\x20\x20\xEB"};
-    constexpr int Columns = 3;
-    ScreenGrid grid;
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < Columns; ++column) {
-            grid.at(row + 1, column + 1).code = static_cast<std::uint8_t>(Lines[row][column]);
-        }
-    }
-    TextModeRasterizer rasterizer;
-    rasterizer.render(grid, Cursor{}, false);
-    RgbaImage cells(Columns * TextModeRasterizer::CellWidth, 2 * TextModeRasterizer::CellHeight);
-    for (int y = 0; y < cells.height(); ++y) {
-        for (int x = 0; x < cells.width(); ++x)
-            cells.setPixel(x, y, rasterizer.frame().pixel(x, y));
-    }
-    const RgbaImage scaled = ImageScaler::scale(
-        cells, ImageScaler::fittingFactor(cells.width(), cells.height(), IconSize, IconSize));
-    RgbaImage icon(IconSize, IconSize);
-    const int left = (IconSize - scaled.width()) / 2;
-    const int top = (IconSize - scaled.height()) / 2;
-    for (int y = 0; y < scaled.height(); ++y) {
-        for (int x = 0; x < scaled.width(); ++x)
-            icon.setPixel(left + x, top + y, scaled.pixel(x, y));
-    }
-    return icon;
-}
 
 void writeStandardError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -127,7 +96,7 @@ struct WindowBackends {
 Console& WindowConsole::start(HostProcess& process) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
-    static const RgbaImage icon = windowIcon();
+    static const RgbaImage icon = IconPicture::draw(IconSize);
     SdlWindow::Options options;
     options.title = Title;
     options.pictureWidth = TextModeRasterizer::Width;

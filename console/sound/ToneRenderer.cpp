@@ -77,13 +77,10 @@ void ToneRenderer::follow(ToneState state) { wave_.setDivisor(state.sounding ? s
 
 std::int64_t ToneRenderer::clocksSinceStart(std::int64_t ns) const {
     const std::int64_t elapsed = std::max<std::int64_t>(ns - startNs_, 0);
-    return static_cast<std::int64_t>(static_cast<__int128>(elapsed) * TimerClockHz /
-                                     NanosecondsPerSecond);
-}
-
-std::int64_t ToneRenderer::clockAt(std::uint64_t sample) const {
-    return pinClock_ +
-           static_cast<std::int64_t>((sample - pinSample_) * TimerClockHz / sampleRate_);
+    // Whole seconds and the rest apart, so that no product leaves 64 bits.
+    const std::int64_t seconds = elapsed / NanosecondsPerSecond;
+    const std::int64_t rest = elapsed % NanosecondsPerSecond;
+    return seconds * TimerClockHz + rest * TimerClockHz / NanosecondsPerSecond;
 }
 
 // The first sample whose timer clock has reached the next tick's.

@@ -43,7 +43,6 @@ class ToneRenderer {
     void deliverTick(ToneSource& source, std::int64_t ns);
     void follow(ToneState state);
     std::int64_t clocksSinceStart(std::int64_t ns) const;
-    std::int64_t clockAt(std::uint64_t sample) const;
     std::uint64_t sampleOfNextTick() const;
 
     std::uint32_t sampleRate_;

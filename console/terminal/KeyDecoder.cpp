@@ -85,7 +85,7 @@ constexpr char RxvtShiftFinal = '$';
 
 bool isPlainParameter(std::uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
 
-enum class Introducer : std::uint8_t { ControlSequence, SingleShift };
+enum class Introducer : std::uint8_t { ControlSequence, SingleShiftThree };
 
 // Finds the final byte of the sequence that starts at `at` and hands its body and final byte to
 // the table. The body of a control sequence may hold parameters and intermediates; that of a
@@ -135,7 +135,7 @@ Step singleShiftStep(std::string_view bytes, std::size_t at, bool alt) {
         // No sequence: the byte after Escape and O is a key of its own.
         return alt ? Step::drop(AltOLength) : Step::key(altO(), AltOLength);
     }
-    return sequenceStep(bytes, at, Introducer::SingleShift, alt);
+    return sequenceStep(bytes, at, Introducer::SingleShiftThree, alt);
 }
 
 Step utf8Step(std::string_view bytes, std::size_t at) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/FileLookup.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 #include "tests/support/FatalCatcher.h"
 
 namespace {

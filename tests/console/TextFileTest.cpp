@@ -5,7 +5,7 @@
 
 #include "console/FileSystem.h"
 #include "console/TextFile.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 #include "tests/support/FakeConsole.h"
 #include "tests/support/FatalCatcher.h"
 

@@ -4,7 +4,7 @@
 
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 #include "game/Glyphs.h"
 #include "game/Herd.h"
 #include "game/Player.h"

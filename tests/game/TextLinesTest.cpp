@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/TextFile.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 #include "game/TextLines.h"
 #include "tests/support/FatalCatcher.h"
 

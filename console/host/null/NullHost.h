@@ -8,9 +8,9 @@
 #include "console/host/null/FixedTimeOfDay.h"
 #include "console/host/null/LastFramePresentation.h"
 #include "console/host/null/ManualClock.h"
-#include "console/host/null/MemoryFileSystem.h"
 #include "console/host/null/ScriptedKeySource.h"
 #include "console/host/null/SilentToneOutput.h"
+#include "console/memory/MemoryFileSystem.h"
 
 class ProcessHost;
 class Signals;

@@ -6,7 +6,7 @@
 #include "console/host/web/WebPage.h"
 
 namespace {
-constexpr std::int64_t SecondsPerDay = 24 * 60 * 60;
+constexpr std::int64_t SecondsPerDay = std::int64_t{24} * 60 * 60;
 constexpr std::int64_t DayNs = SecondsPerDay * NanosecondsPerSecond;
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 #include "console/FileSystem.h"
 #include "console/host/PosixFileSystem.h"
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {

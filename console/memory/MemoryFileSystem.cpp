@@ -1,4 +1,4 @@
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "console/host/null/MemoryFileSystem.h"
+#include "console/memory/MemoryFileSystem.h"
 
 namespace {
 using Operation = MemoryFileSystem::Operation;

@@ -1,8 +1,8 @@
 #pragma once
-// A working folder held in memory, for the null host and the tests: regular files with their bytes
-// and whether they may be started, and entries of other kinds (a folder, a FIFO) that hold none.
-// A failing medium can be played: an operation can be set to fail with a fault, and reads to come
-// in short pieces.
+// A working folder held in memory, for the null host, the tests and any host that keeps its files
+// in memory: regular files with their bytes and whether they may be started, and entries of other
+// kinds (a folder, a FIFO) that hold none. A failing medium can be played: an operation can be set
+// to fail with a fault, and reads to come in short pieces.
 #include <cstdint>
 #include <map>
 #include <memory>
