@@ -10,6 +10,8 @@
 #include "tests/support/FakeTerminal.h"
 
 namespace {
+constexpr std::int64_t Ms = 1'000'000;
+
 // One readInput as the source made it: its deadline and the time it was made.
 struct Read {
     std::int64_t deadlineNs;
@@ -59,7 +61,7 @@ TEST_F(TerminalKeySourceTest, KeysOfOneReadNeedNoFurtherRead) {
 // The wait is the terminal's read up to the deadline it is given, Never as it is; what arrives
 // in it is kept for the next call.
 TEST_F(TerminalKeySourceTest, WaitReadsUntilTheDeadlineAndKeepsTheKey) {
-    const std::int64_t deadline = monotonic.nowNs() + 14 * 1'000'000;
+    const std::int64_t deadline = monotonic.nowNs() + 14 * Ms;
     source.waitUntil(deadline);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].deadlineNs, deadline);
