@@ -5,9 +5,10 @@
 // free elephant, the CPU while the herder chases elephants, and the peak resident memory. Not a
 // test: run it by hand on a quiet machine, from a build without sanitizers.
 //
-//   elephant_bench [--keys] [--after-music] [presses]
+//   elephant_bench [--keys] [--after-music] [--size COLUMNSxROWS] [presses]
 //     presses: arrow presses each for the game and for worm (default 300); --keys: only that
-//     figure; --after-music: that figure taken once the title's tunes have ended
+//     figure; --after-music: that figure taken once the title's tunes have ended; --size: the
+//     game's terminal (default 80x25), where a larger one has the board centred
 #include <dirent.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "tests/e2e/BoardPlace.h"
 #include "tests/e2e/GameFixture.h"
 #include "tests/e2e/HerdModel.h"
 #include "tests/e2e/HerdingScripts.h"
@@ -139,10 +141,26 @@ void drain(PtySession& game) {
     }
 }
 
+// The game's terminal: its rows and columns.
+struct TerminalShape {
+    int rows = 25;
+    int columns = 80;
+};
+
+PtyOptions benchOptions(const ScratchDir& dir, TerminalShape shape) {
+    PtyOptions options = gameOptions(dir);
+    options.rows = shape.rows;
+    options.columns = shape.columns;
+    return options;
+}
+
+// Waits until the terminal shows the board's screen at its place and nothing beside it.
 bool waitFor(PtySession& game, const std::vector<std::string>& screen) {
+    const std::vector<std::string> placed = placedScreen(game, screen);
+    const std::vector<CellSpan> timer = placedSpans(game, {HerdModel::Timer});
     return game.waitFor(
         [&](const PtySession& s) {
-            return screenDifference(screen, s.screenCodes(), {HerdModel::Timer}).empty();
+            return screenDifference(placed, s.screenCodes(), timer).empty();
         },
         Timeout);
 }
@@ -175,18 +193,19 @@ void printRow(const char* figure, const std::string& measured, const std::string
     std::printf("%-42s %-34s %-18s %s\n", figure, measured.c_str(), target.c_str(), result);
 }
 
-void measureStart(const TextLinesFixture& texts, const ScratchDir& dir) {
+void measureStart(const TextLinesFixture& texts, const ScratchDir& dir, TerminalShape shape) {
     std::vector<double> times;
     const auto title = titleScreen(texts);
     for (int run = 0; run < StartRuns; ++run) {
         const auto started = Clock::now();
-        PtySession game(gameOptions(dir));
+        PtySession game(benchOptions(dir, shape));
+        const std::vector<std::string> placed = placedScreen(game, title);
         std::optional<double> complete;
         while (!complete && Clock::now() - started < Timeout) {
             if (!game.waitReadable(milliseconds(100))) continue;
             const auto readAt = Clock::now();
             game.pump(milliseconds(0));
-            if (screenDifference(title, game.screenCodes()).empty()) {
+            if (screenDifference(placed, game.screenCodes()).empty()) {
                 complete = msBetween(started, readAt);
             }
         }
@@ -264,7 +283,7 @@ class GamePresses {
         const Step step = presses_ % 2 == 0 ? Step::Left : Step::Right;
         model_.press(step);
         drain(game_);
-        const std::string timerBefore = game_.rowCodes(HerdModel::Timer.row);
+        const std::string timerBefore = boardRowCodes(game_, HerdModel::Timer.row);
         const std::size_t bytesBefore = game_.bytesOut();
         const Answer answer = timedPress(game_, arrowFor(step));
         if (!waitFor(game_, model_.screen().shown())) fail("the herder did not step", game_);
@@ -272,7 +291,7 @@ class GamePresses {
         const bool first = presses_++ == 0;
         // A timer update in the same span would count its own bytes, and its own output could be
         // taken for the key's answer.
-        if (game_.rowCodes(HerdModel::Timer.row) != timerBefore) return;
+        if (boardRowCodes(game_, HerdModel::Timer.row) != timerBefore) return;
         answers.push_back(answer);
         const auto bytes = static_cast<double>(game_.bytesOut() - bytesBefore);
         // The round's first step starts from no known terminal cursor: it is the warm-up.
@@ -569,7 +588,7 @@ void measureFlight(PtySession& game, const TextLinesFixture& texts) {
         if (!game.waitReadable(milliseconds(100))) continue;
         const auto readAt = Clock::now();
         game.pump(milliseconds(0));
-        const std::string row = game.rowCodes(before.row);
+        const std::string row = boardRowCodes(game, before.row);
         const auto found = row.find("\xCB\xCB\x3F", static_cast<std::size_t>(column - 1));
         if (found == std::string::npos) continue;
         const int now = static_cast<int>(found) + 1;
@@ -611,15 +630,27 @@ void measureChase(PtySession& game, const TextLinesFixture& texts) {
 
 int main(int argc, char** argv) {
     // "--keys" measures only the answer to a key, the game's and worm's; "--after-music" takes
-    // that figure once the title's tunes have ended and the sound's threads are gone.
+    // that figure once the title's tunes have ended and the sound's threads are gone; "--size"
+    // gives the game's terminal.
     bool keysOnly = false;
     bool afterMusic = false;
     int presses = DefaultPresses;
+    TerminalShape shape;
     for (int index = 1; index < argc; ++index) {
         if (std::string_view(argv[index]) == "--keys") {
             keysOnly = true;
         } else if (std::string_view(argv[index]) == "--after-music") {
             afterMusic = true;
+        } else if (std::string_view(argv[index]) == "--size" && index + 1 < argc) {
+            int columns = 0;
+            int rows = 0;
+            if (std::sscanf(argv[++index], "%dx%d", &columns, &rows) != 2 || columns < 80 ||
+                rows < 25) {
+                std::fprintf(stderr,
+                             "elephant_bench: --size takes COLUMNSxROWS of 80x25 or more\n");
+                return 2;
+            }
+            shape = TerminalShape{rows, columns};
         } else {
             presses = std::max(2, std::atoi(argv[index]));
         }
@@ -628,11 +659,11 @@ int main(int argc, char** argv) {
     const auto texts = TextLinesFixture::standard();
     dir.write("elephant.led", texts.fileBytes());
 
-    std::printf("elephant_bench: %s\n\n", ELEPHANT_BINARY);
+    std::printf("elephant_bench: %s in %dx%d\n\n", ELEPHANT_BINARY, shape.columns, shape.rows);
     std::printf("%-42s %-34s %-18s %s\n", "figure", "measured", "target", "");
-    if (!keysOnly) measureStart(texts, dir);
+    if (!keysOnly) measureStart(texts, dir, shape);
 
-    PtySession game(gameOptions(dir));
+    PtySession game(benchOptions(dir, shape));
     startRound(game, texts);
     drain(game);
     if (afterMusic) waitForSilence(game);

@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player(output, breakMark, presentation, screen);
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     Tunes tunes(player);
     Probe probe(player, output, clock);
     output.connect(&probe);

@@ -3,9 +3,10 @@
 // event's arrival in the program to the present of the frame that shows the herder's step (from
 // the window's trace, ELEPHANT_WINDOW_TRACE), and beside it the time from the key's press to the
 // step seen on the X server, the CPU and wake-ups of a settled round, and the time an end request
-// takes. Keys go in through the X server's XTEST extension, as a keyboard's would; the window's
-// pixels are read back from the server. Not a test: run it by hand on a quiet machine, from a
-// build without sanitizers.
+// takes; then the time from the X server's death under the window to the game's end, and the
+// time from `--window` without any display to its one line and end. Keys go in through the X
+// server's XTEST extension, as a keyboard's would; the window's pixels are read back from the
+// server. Not a test: run it by hand on a quiet machine, from a build without sanitizers.
 //
 //   window_bench [presses]   (default 200 arrow presses for the latency)
 #include <dirent.h>
@@ -67,6 +68,10 @@ constexpr double TargetLatencyP95Ms = 3;
 constexpr double TargetIdleCpuPercent = 0.1;
 constexpr double TargetWakeupsPerSecond = 3;
 constexpr double TargetEndMs = 500;
+constexpr int EndRuns = 20;
+constexpr double TargetLostDisplayEndMs = 1000;
+constexpr double TargetNoDisplayEndMs = 1000;
+constexpr int NoDisplayStatus = 1;
 
 void printRow(const char* figure, const std::string& measured, const std::string& target,
               const char* result) {
@@ -345,6 +350,61 @@ void measureRound(XServer& server, WindowProbe& screen, const ScratchDir& dir,
     printRow("settled round: SIGTERM to the end", format("%.1f ms", endMs),
              format("<= %.0f ms", TargetEndMs), verdict(endMs <= TargetEndMs));
 }
+// Waits, spinning, until the program has ended; the milliseconds from `from`, and its status.
+std::pair<double, int> endOf(WindowSession& game, Clock::time_point from) {
+    while (game.running() && Clock::now() - from < Timeout) {
+    }
+    const double ms = msBetween(from, Clock::now());
+    const std::optional<int> status = game.waitExit(milliseconds(0));
+    if (!status) fail("the game did not end: " + game.standardError());
+    if (!WIFEXITED(*status)) fail("the game ended by a signal");
+    return {ms, WEXITSTATUS(*status)};
+}
+
+// Each run on an X server of its own, killed once the window shows the title screen (its second
+// picture, after the black one it opens with), as a logout or a dropped ssh -X takes it away.
+void measureLostDisplay(const ScratchDir& dir) {
+    std::vector<double> times;
+    const std::filesystem::path tracePath = dir.path() / TraceFile;
+    for (int run = 0; run < EndRuns; ++run) {
+        XServer server(ScreenWidth, ScreenHeight);
+        std::filesystem::remove(tracePath);
+        WindowSession game(gameOptions(dir, server));
+        const auto shownTwice = [&] {
+            std::ifstream in(tracePath);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            const auto first = text.find("shown");
+            return first != std::string::npos && text.find("shown", first + 1) != std::string::npos;
+        };
+        if (!eventually(shownTwice)) fail("no title screen: " + game.standardError());
+        server.kill();
+        const auto [ms, status] = endOf(game, Clock::now());
+        if (status != 0) fail("the lost display ended with status " + std::to_string(status));
+        times.push_back(ms);
+    }
+    printRow("X server killed to the end (status 0)",
+             format("median %.1f ms, max %.1f ms", quantile(times, 0.5), quantile(times, 1.0)),
+             format("<= %.0f ms", TargetLostDisplayEndMs),
+             verdict(quantile(times, 1.0) <= TargetLostDisplayEndMs));
+}
+
+// --window where nothing names a display or a video driver, as in an ssh or a console session.
+void measureNoDisplay(const ScratchDir& dir) {
+    std::vector<double> times;
+    for (int run = 0; run < EndRuns; ++run) {
+        const auto started = Clock::now();
+        WindowSession game({dir.path(), {"--window"}, {}});
+        const auto [ms, status] = endOf(game, started);
+        if (status != NoDisplayStatus)
+            fail("no display ended with status " + std::to_string(status));
+        times.push_back(ms);
+    }
+    printRow("--window, no display: start to the end",
+             format("median %.1f ms, max %.1f ms", quantile(times, 0.5), quantile(times, 1.0)),
+             format("<= %.0f ms", TargetNoDisplayEndMs),
+             verdict(quantile(times, 1.0) <= TargetNoDisplayEndMs));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,5 +418,7 @@ int main(int argc, char** argv) {
     std::printf("%-44s %-36s %-14s %s\n", "figure", "measured", "target", "");
     measureStart(server, screen, dir, texts);
     measureRound(server, screen, dir, texts, presses);
+    measureLostDisplay(dir);
+    measureNoDisplay(dir);
     return 0;
 }

@@ -1,26 +1,29 @@
 #include "console/CommandLine.h"
 
+#include <algorithm>
+
 #include "ElephantVersion.h"
 
 namespace {
 constexpr std::string_view HelpOption = "--help";
 constexpr std::string_view ShortHelpOption = "-h";
 constexpr std::string_view VersionOption = "--version";
-constexpr std::string_view TerminalOption = "--terminal";
-constexpr std::string_view WindowOption = "--window";
 constexpr std::string_view ProgramName = "elephant";
 
-constexpr std::string_view UsageText =
-    "Usage: elephant [--terminal | --window] [ARGUMENT...]\n"
+constexpr std::string_view UsageStart = "Usage: elephant ";
+constexpr std::string_view UsageArguments = "[ARGUMENT...]\n";
+constexpr std::string_view UsageOptions =
     "       elephant -h | --help | --version\n"
     "\n"
     "Steer the herder with the arrow keys and push the four elephants into the pen.\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help and exit\n"
-    "  --version     print the version and exit\n"
-    "  --terminal    play in this terminal (the default when there is one)\n"
-    "  --window      play in a window of its own (the default without a terminal)\n"
+    "  --version     print the version and exit\n";
+// Each option's text starts in this column of its line.
+constexpr std::size_t OptionTextColumn = 16;
+constexpr std::string_view OptionIndent = "  ";
+constexpr std::string_view UsageRest =
     "Every other ARGUMENT is passed on to kuvon.exe on F2 and F3.\n"
     "\n"
     "Keys:\n"
@@ -38,19 +41,27 @@ constexpr std::string_view UsageText =
     "  elephant.led  the title, status and result texts, read at the start\n"
     "  kuvon.exe     the program that F2 and F3 hand over to\n"
     "  Kuvon.log     the file that F2 deletes first\n";
+
+// The place of the argument among the fronts, if it is one of their words.
+std::optional<std::size_t> frontOf(const std::string& argument,
+                                   std::span<const CommandLine::FrontWord> fronts) {
+    for (std::size_t at = 0; at < fronts.size(); ++at) {
+        if (argument == fronts[at].word) return at;
+    }
+    return std::nullopt;
+}
 }  // namespace
 
-CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
+CommandLine CommandLine::parse(const std::vector<std::string>& arguments,
+                               std::span<const FrontWord> fronts) {
     CommandLine line;
     for (const std::string& argument : arguments) {
         if (argument == HelpOption || argument == ShortHelpOption) {
             line.help = true;
         } else if (argument == VersionOption) {
             line.version = true;
-        } else if (argument == TerminalOption) {
-            line.host = Host::Terminal;
-        } else if (argument == WindowOption) {
-            line.host = Host::Window;
+        } else if (const std::optional<std::size_t> front = frontOf(argument, fronts)) {
+            line.front = front;
         } else {
             line.siblingArguments.push_back(argument);
         }
@@ -58,7 +69,29 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     return line;
 }
 
-std::string CommandLine::usage() { return std::string(UsageText); }
+std::string CommandLine::usage(std::span<const FrontWord> fronts) {
+    std::string text(UsageStart);
+    if (!fronts.empty()) {
+        text += '[';
+        for (std::size_t at = 0; at < fronts.size(); ++at) {
+            if (at != 0) text += " | ";
+            text += fronts[at].word;
+        }
+        text += "] ";
+    }
+    text += UsageArguments;
+    text += UsageOptions;
+    for (const FrontWord& front : fronts) {
+        std::string line(OptionIndent);
+        line += front.word;
+        line.resize(std::max(OptionTextColumn, line.size() + 1), ' ');
+        text += line;
+        text += front.help;
+        text += '\n';
+    }
+    text += UsageRest;
+    return text;
+}
 
 std::string CommandLine::versionText() {
     return std::string(ProgramName) + " " + std::string(ElephantVersion) + "\n";

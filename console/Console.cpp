@@ -13,45 +13,45 @@ constexpr std::uint16_t BellFrequencyHz = 800;
 constexpr std::uint16_t BellFastTicks = 128;
 constexpr int ExitStatus = 0;
 
-// The one started console.
-Console* startedConsole = nullptr;
-
-// The fatal path's ending: the report on the screen, then the one end. A failure while the end
-// itself runs (a file that will not close) writes no second report.
-void endOnConsole(const FatalReport& report) {
-    Console& console = *startedConsole;
-    if (!console.ending()) {
-        for (char c : report.text()) console.screen.writeByte(static_cast<std::uint8_t>(c));
-    }
-    console.end(TerminationKind::Reported);
-}
-
 // The break notification's sound stop, from signal context.
 void silence(void* context) noexcept { static_cast<Console*>(context)->music.stop(); }
 }  // namespace
 
 Console::Console(Ports backends)
     : ports(backends),
+      termination(ports.signals,
+                  [this] {
+                      if (started_ && !ending_) end(TerminationKind::Normal);
+                  }),
       clock(ports.monotonic, ports.timeOfDay),
       pacer(ports.keys, ports.presentation, screen, clock, ports.monotonic),
-      keyboard(pacer, breakMark, screen),
-      music(ports.tone, breakMark, ports.presentation, screen),
-      files(ports.fileSystem),
-      process(*this) {
+      keyboard(pacer, breakMark, screen, termination),
+      music(ports.tone, breakMark, ports.presentation, screen, termination),
+      files(ports.fileSystem, termination),
+      process(ports.fileSystem, files, screen,
+              [this](TerminationKind kind, const Successor* successor) { end(kind, successor); }) {
     screen.setBell([this] { music.queueTone(BellFrequencyHz, BellFastTicks); });
 }
 
 Console::~Console() {
-    if (startedConsole != this) return;
-    startedConsole = startedBefore_;
-    FatalError::setEnding(endingBefore_);
+    if (endingInstalled_) FatalError::setEnding(endingBefore_);
+}
+
+// The fatal path's ending: the report on the screen (and on the copy), then the one end. A failure
+// while the end itself runs (a file that will not close) writes no second report.
+void Console::endOnReport(void* context, const FatalReport& report) {
+    Console& console = *static_cast<Console*>(context);
+    if (!console.ending()) {
+        if (console.reportCopy_ != nullptr) console.reportCopy_(report);
+        for (char c : report.text()) console.screen.writeByte(static_cast<std::uint8_t>(c));
+    }
+    console.end(TerminationKind::Reported);
 }
 
 void Console::start() {
-    if (startedConsole != this) {
-        startedBefore_ = startedConsole;
-        endingBefore_ = FatalError::setEnding(&endOnConsole);
-        startedConsole = this;
+    if (!endingInstalled_) {
+        endingBefore_ = FatalError::setEnding({&Console::endOnReport, this});
+        endingInstalled_ = true;
     }
     ending_ = false;
     ports.signals.install({&breakMark, &silence, this});
@@ -89,5 +89,3 @@ void Console::end(TerminationKind kind, const Successor* successor) {
     // Should the host's exit return against its contract, the program still ends here.
     std::_Exit(ExitStatus);
 }
-
-Console* Console::started() { return startedConsole; }

@@ -1,10 +1,9 @@
 #pragma once
 // The console layer as one object: the services the game calls, built over the ports a host hands
 // in, the start and end sequences that take the machine and give it back, and the one end of the
-// program, whatever ends it. The console builds no backend: its host's composition root does.
-#include <string>
-#include <vector>
-
+// program, whatever ends it. The services reach the console only through what it hands them: the
+// termination its waits look at, and the end that ProcessControl runs. The console builds no
+// backend: its host's composition root does.
 #include "console/BreakMark.h"
 #include "console/Clock.h"
 #include "console/FatalError.h"
@@ -12,6 +11,7 @@
 #include "console/Keyboard.h"
 #include "console/MusicPlayer.h"
 #include "console/ProcessControl.h"
+#include "console/Termination.h"
 #include "console/TerminationKind.h"
 #include "console/TextFile.h"
 #include "console/TextScreen.h"
@@ -39,17 +39,15 @@ class Console {
         const TimeOfDay& timeOfDay;
     };
 
-    // The program that takes this one's place at the end of a hand-over, and what the loader says
-    // when it cannot start.
-    struct Successor {
-        std::string path;  // empty when it is known already that it cannot start
-        std::vector<std::string> environment;  // NAME=value entries put into the inherited ones
-        std::string failure;                   // to the standard output when the start fails
-    };
+    // The program that takes this one's place at the end of a hand-over.
+    using Successor = ProcessControl::Successor;
+    // What else a fatal report is shown on, before the console's screen (a window's host also
+    // writes it to the standard error, since the window goes with the program).
+    using ReportCopy = void (*)(const FatalReport& report);
 
     explicit Console(Ports ports);
-    // When this is the started console, the one started before it and the fatal ending it replaced
-    // are put back.
+    // When this console's start pointed the fatal path at it, the fatal ending it replaced is put
+    // back.
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -69,12 +67,14 @@ class Console {
     bool ending() const { return ending_; }
     // The termination kind the last shutDown left, as handed to whoever runs next.
     TerminationKind terminationKind() const { return terminationKind_; }
-
-    // The started console, which the fatal path and a termination request end; nullptr before any.
-    static Console* started();
+    // Every fatal report from now on goes to the copy too, unless the end is already running.
+    void copyReportsTo(ReportCopy copy) { reportCopy_ = copy; }
 
     Ports ports;
     BreakMark breakMark;
+    // A request from the signals, which ends this console from its services' waits while it is
+    // started and not already ending.
+    Termination termination;
     TextScreen screen;
     Clock clock;
     FramePacer pacer;
@@ -84,8 +84,11 @@ class Console {
     ProcessControl process;
 
   private:
-    Console* startedBefore_ = nullptr;
-    FatalError::Ending endingBefore_ = nullptr;
+    static void endOnReport(void* context, const FatalReport& report);
+
+    FatalError::Ending endingBefore_;
+    ReportCopy reportCopy_ = nullptr;
+    bool endingInstalled_ = false;
     TerminationKind terminationKind_ = TerminationKind::Normal;
     bool started_ = false;
     bool ending_ = false;

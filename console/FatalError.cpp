@@ -13,7 +13,7 @@ constexpr int ExitStatus = 0;
 
 // Before a console is started there is no screen and no host: the report goes to the standard
 // error through the language's own streams, and the program leaves without running anything more.
-void endWithoutConsole(const FatalReport& report) {
+void endWithoutConsole(void* /*context*/, const FatalReport& report) {
     std::string text = report.text();
     for (char& c : text) {
         if (c == LineEnd) c = '\n';
@@ -23,7 +23,7 @@ void endWithoutConsole(const FatalReport& report) {
     std::_Exit(ExitStatus);
 }
 
-FatalError::Ending ending = &endWithoutConsole;
+FatalError::Ending ending{&endWithoutConsole, nullptr};
 
 void appendHex16(std::string& out, std::uint16_t value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -63,7 +63,7 @@ FatalError::Ending FatalError::setEnding(Ending newEnding) {
 }
 
 void FatalError::end(const FatalReport& report) {
-    ending(report);
+    ending.run(ending.context, report);
     // An ending that returns has failed its contract; never go back into the failed service.
     std::fflush(nullptr);
     std::_Exit(ExitStatus);

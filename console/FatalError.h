@@ -1,8 +1,9 @@
 #pragma once
 // The one fatal path. Every failure of a console service ends here: the one-line report goes on the
 // screen, the files are closed, the machine is given back and the program ends with exit status 0.
-// What carries out the end is the installed ending (the started console's, or a test's
-// that throws).
+// What carries out the end is the installed ending (the started console's, or a test's that
+// throws): a raise comes from anywhere, with no console at hand, so the ending is the one piece
+// of state this path keeps for the whole program.
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,12 @@ struct FatalReport {
 
 class FatalError {
   public:
-    // Carries out the end after a report; must not return (it may throw in tests).
-    using Ending = void (*)(const FatalReport& report);
+    // Carries out the end after a report, given the context it was installed with; must not
+    // return (it may throw in tests).
+    struct Ending {
+        void (*run)(void* context, const FatalReport& report) = nullptr;
+        void* context = nullptr;
+    };
 
     // Reports the error at the return point of the game's call into the failing service and ends.
     [[noreturn]] static void raise(ErrorCode code);

@@ -1,12 +1,13 @@
 #include "console/Keyboard.h"
 
+#include <utility>
+
 #include "console/BreakMark.h"
 #include "console/FatalError.h"
 #include "console/FramePacer.h"
 #include "console/KeyCodes.h"
 #include "console/ScreenCodes.h"
 #include "console/ServiceCall.h"
-#include "console/Termination.h"
 #include "console/TextScreen.h"
 
 namespace {
@@ -20,11 +21,12 @@ constexpr std::size_t LegendTextShown = LegendFieldWidth - 2;
 constexpr std::uint8_t FirstPrintable = 0x20;
 }  // namespace
 
-Keyboard::Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen)
-    : pacer_(pacer), breakMark_(breakMark), screen_(screen) {}
+Keyboard::Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen,
+                   Termination termination)
+    : pacer_(pacer), breakMark_(breakMark), screen_(screen), termination_(std::move(termination)) {}
 
 KeyString Keyboard::poll() {
-    Termination::check();
+    termination_.check();
     // Taking the mark also drops what was left of a text: the break handler does no more than
     // set the mark, and the mark is always looked at first.
     if (breakMark_.take()) {
@@ -36,7 +38,7 @@ KeyString Keyboard::poll() {
 
     const std::optional<KeyPair> pair = pacer_.nextPair();
     // The pacer may have waited: a request that came meanwhile is acted on before any key.
-    Termination::check();
+    termination_.check();
     if (!pair) return {};
     if (pair->character != 0) return KeyString(1, static_cast<char>(pair->character));
     if (pair->scan >= F1Scan && pair->scan <= F10Scan) {

@@ -1,13 +1,15 @@
 #pragma once
 // The game's only input: a poll that never waits for a key (the frame pacer sets its pace), the
 // function-key texts F1 to F10, the pending text of the key being delivered, and the break mark's
-// code 3. A termination request pending before or after the pacer's wait ends the program there.
+// code 3. A termination request pending before or after the pacer's wait ends the program there,
+// through the termination the console hands in.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/KeyString.h"
+#include "console/Termination.h"
 
 class BreakMark;
 class FramePacer;
@@ -18,7 +20,7 @@ class Keyboard {
     static constexpr int FunctionKeys = 10;
     static constexpr std::size_t MaxTextLength = 15;
 
-    Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen);
+    Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen, Termination termination);
 
     // A termination request first (the program ends), then the break mark (code 3), then the
     // pending text, then one key pair at most; empty when no key.
@@ -35,6 +37,7 @@ class Keyboard {
     FramePacer& pacer_;
     BreakMark& breakMark_;
     TextScreen& screen_;
+    Termination termination_;
     std::array<std::string, FunctionKeys> texts_{};
     std::string pending_;
     std::size_t pendingAt_ = 0;

@@ -1,11 +1,12 @@
 #include "console/MusicPlayer.h"
 
+#include <utility>
+
 #include "console/BreakMark.h"
 #include "console/ErrorCode.h"
 #include "console/FatalError.h"
 #include "console/Presentation.h"
 #include "console/ServiceCall.h"
-#include "console/Termination.h"
 #include "console/TextScreen.h"
 
 namespace {
@@ -72,8 +73,12 @@ struct State {
 }  // namespace
 
 MusicPlayer::MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
-                         const TextScreen& screen)
-    : output_(output), breakMark_(breakMark), presentation_(presentation), screen_(screen) {
+                         const TextScreen& screen, Termination termination)
+    : output_(output),
+      breakMark_(breakMark),
+      presentation_(presentation),
+      screen_(screen),
+      termination_(std::move(termination)) {
     output_.connect(this);
 }
 
@@ -187,7 +192,7 @@ void MusicPlayer::waitUntil(Done done, bool testBreak) {
         const std::uint32_t seen = output_.changeCount();
         // Looked at on every pass, like the break mark: a wait for room or for the end of a note
         // can be long, and a termination request must not wait for it.
-        Termination::check();
+        termination_.check();
         if (testBreak && breakMark_.take()) FatalError::raiseBreak();
         if (done()) return;
         output_.awaitChange(seen);

@@ -9,6 +9,7 @@
 
 #include "console/MusicString.h"
 #include "console/NoteQueue.h"
+#include "console/Termination.h"
 #include "console/ToneOutput.h"
 
 class BreakMark;
@@ -18,9 +19,10 @@ class TextScreen;
 class MusicPlayer final : public ToneSource, public ToneSink {
   public:
     // Idle, with the settings of start-up; connects itself to the output. The screen is presented
-    // before every wait.
+    // before every wait, and the waits look for a termination request through the termination
+    // handed in.
     MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
-                const TextScreen& screen);
+                const TextScreen& screen, Termination termination);
     ~MusicPlayer() override;
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -67,6 +69,7 @@ class MusicPlayer final : public ToneSource, public ToneSink {
     BreakMark& breakMark_;
     Presentation& presentation_;
     const TextScreen& screen_;
+    Termination termination_;
     MusicSettings settings_;
     NoteQueue queue_;
     std::atomic<std::uint64_t> state_{0};

@@ -8,6 +8,7 @@
 struct TerminalSize {
     int rows = 25;
     int columns = 80;
+    bool operator==(const TerminalSize&) const = default;
 };
 
 // The characters a terminal takes: UTF-8, or (where the locale's character set is not UTF-8) 7-bit

@@ -1,10 +1,12 @@
 #include "console/Termination.h"
 
-#include "console/Console.h"
+#include <utility>
+
 #include "console/Signals.h"
 
-void Termination::check() {
-    Console* console = Console::started();
-    if (console == nullptr || console->ending()) return;
-    if (console->ports.signals.terminationPending()) console->end(TerminationKind::Normal);
+Termination::Termination(const Signals& signals, std::function<void()> end)
+    : signals_(&signals), end_(std::move(end)) {}
+
+void Termination::check() const {
+    if (signals_ != nullptr && signals_->terminationPending()) end_();
 }

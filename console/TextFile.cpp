@@ -6,6 +6,7 @@
 #include <list>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/DiskFault.h"
@@ -15,7 +16,6 @@
 #include "console/FileSystem.h"
 #include "console/LineLength.h"
 #include "console/ServiceCall.h"
-#include "console/Termination.h"
 
 namespace {
 constexpr std::size_t RecordSize = 128;
@@ -61,14 +61,14 @@ std::size_t blockSizeFor(std::uint64_t fileSize) {
 // Fills the buffer with the next record of the file's bytes, as the host delivers them in blocks;
 // a short last record is taken as full, its missing bytes NUL; a record that delivers nothing
 // marks the end of the file for good.
-void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
+void fetchRecord(FileChannel& channel, FileSystem& fileSystem, const Termination& termination) {
     channel.record.fill(0);
     std::size_t delivered = 0;
     while (delivered < RecordSize) {
         if (channel.blockStart == channel.blockEnd) {
             // A read of any length, a line of a gigabyte of NUL bytes even, must not outlast a
             // request to end the program: it is looked for before every block.
-            Termination::check();
+            termination.check();
             const ReadBytes read = fileSystem.read(channel.handle, channel.block);
             if (read.fault != FileFault::None) DiskFault::raise(read.fault);
             if (read.count == 0) break;
@@ -88,7 +88,7 @@ void fetchRecord(FileChannel& channel, FileSystem& fileSystem) {
 }
 
 // The next byte, or EndOfFile; the first end-of-file mark ends the file for good.
-int fetchCharacter(FileChannel& channel, FileSystem& fileSystem) {
+int fetchCharacter(FileChannel& channel, FileSystem& fileSystem, const Termination& termination) {
     for (;;) {
         if (channel.unreadCount > 0) {
             const std::uint8_t byte = channel.record[channel.validCount - channel.unreadCount];
@@ -101,7 +101,7 @@ int fetchCharacter(FileChannel& channel, FileSystem& fileSystem) {
             return byte;
         }
         if (channel.validCount == 0) return EndOfFile;
-        fetchRecord(channel, fileSystem);
+        fetchRecord(channel, fileSystem, termination);
     }
 }
 
@@ -133,8 +133,10 @@ struct TextFile::Channels {
     }
 };
 
-TextFile::TextFile(FileSystem& fileSystem)
-    : fileSystem_(fileSystem), channels_(std::make_unique<Channels>()) {}
+TextFile::TextFile(FileSystem& fileSystem, Termination termination)
+    : fileSystem_(fileSystem),
+      termination_(std::move(termination)),
+      channels_(std::make_unique<Channels>()) {}
 
 TextFile::~TextFile() { closeAll(); }
 
@@ -174,7 +176,7 @@ void TextFile::open(std::int16_t number, std::string_view name, std::string_view
     channel.number = static_cast<std::uint8_t>(number);
     channel.handle = opened.handle;
     channel.identity = opened.status.identity;
-    fetchRecord(channel, fileSystem_);
+    fetchRecord(channel, fileSystem_, termination_);
 }
 
 std::string TextFile::readLine(std::int16_t number) {
@@ -183,7 +185,7 @@ std::string TextFile::readLine(std::int16_t number) {
     if (found == nullptr) FatalError::raise(ErrorCode::BadFileNumber);
     FileChannel& channel = *found;
 
-    int c = fetchCharacter(channel, fileSystem_);
+    int c = fetchCharacter(channel, fileSystem_, termination_);
     if (c == EndOfFile) FatalError::raise(ErrorCode::InputPastEnd);
 
     char* const line = channels_->lineBuffer.data();
@@ -192,7 +194,7 @@ std::string TextFile::readLine(std::int16_t number) {
     while (c != EndOfFile) {
         // A CR ends the line unless it comes right after a kept LF; it takes one LF with it.
         if (c == CarriageReturn && !afterLineFeed) {
-            const int next = fetchCharacter(channel, fileSystem_);
+            const int next = fetchCharacter(channel, fileSystem_, termination_);
             if (next != LineFeed && next != EndOfFile) stepBack(channel);
             break;
         }
@@ -203,7 +205,7 @@ std::string TextFile::readLine(std::int16_t number) {
         } else {
             skipNuls(channel);
         }
-        c = fetchCharacter(channel, fileSystem_);
+        c = fetchCharacter(channel, fileSystem_, termination_);
     }
     line[length] = '\0';
 

@@ -2,17 +2,20 @@
 // Text files read line by line through 128-byte records, under file numbers 1 to 127: the opening
 // checks, the record fetch with its end-of-file rules, and the line rules (CR, LF, NUL, 0x1A, 255
 // characters). Every failure is fatal, with the codes of the error table. The bytes come from the
-// file system in large blocks, which the records are cut from.
+// file system in large blocks, which the records are cut from; a termination request ends a long
+// read between two blocks, through the termination handed in.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/Termination.h"
+
 class FileSystem;
 
 class TextFile {
   public:
-    explicit TextFile(FileSystem& fileSystem);
+    TextFile(FileSystem& fileSystem, Termination termination);
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
@@ -32,6 +35,7 @@ class TextFile {
 
   private:
     FileSystem& fileSystem_;
+    Termination termination_;
     struct Channels;
     std::unique_ptr<Channels> channels_;
 };

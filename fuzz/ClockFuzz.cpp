@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t HalfSecondNs = 500'000'000;
 constexpr std::int64_t StepNs = 37'123'456'789;  // moves the clock between inputs by an odd amount
 
-void toss(const FatalReport& report) { throw report; }
+void toss(void* /*context*/, const FatalReport& report) { throw report; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 int twoDigits(std::string_view text, std::size_t at) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FakeMonotonicClock monotonic;
     static FakeTimeOfDay hostTime;
     static Clock clock(monotonic, hostTime);
-    static const FatalError::Ending previous = FatalError::setEnding(&toss);
+    static const FatalError::Ending previous = FatalError::setEnding({&toss, nullptr});
     (void)previous;
 
     monotonic.advanceNs(StepNs);

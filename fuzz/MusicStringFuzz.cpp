@@ -42,7 +42,7 @@ void require(bool holds) {
     if (!holds) std::abort();
 }
 
-void toss(const FatalReport& report) { throw report; }
+void toss(void* /*context*/, const FatalReport& report) { throw report; }
 
 class CheckingSink final : public ToneSink {
   public:
@@ -67,7 +67,7 @@ bool failsLegally(Action action) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FatalError::setEnding(&toss);
+    FatalError::setEnding({&toss, nullptr});
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     MusicSettings settings;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player(output, breakMark, presentation, screen);
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     unsigned passes = 0;
     output.setWaitHook([&] {
         if (++passes % PassesBeforeStop == 0) {

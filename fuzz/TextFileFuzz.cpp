@@ -20,7 +20,7 @@ constexpr std::size_t Record = 128;
 constexpr std::size_t LongestLine = 255;
 constexpr char FileName[] = "fuzz.txt";
 
-void toss(const FatalReport& report) { throw report; }
+void toss(void* /*context*/, const FatalReport& report) { throw report; }
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "TextFileFuzz: %s\n", what);
@@ -71,7 +71,7 @@ bool endsInputPastEnd(TextFile& files) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    FatalError::setEnding(&toss);
+    FatalError::setEnding({&toss, nullptr});
     return 0;
 }
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryFileSystem disk;
     disk.write(FileName, std::string_view(reinterpret_cast<const char*>(data), size));
     disk.setReadLimit(readLimit);
-    TextFile files(disk);
+    TextFile files(disk, Termination{});
     files.open(1, FileName, "I");
     std::vector<std::string> lines;
     for (;;) {

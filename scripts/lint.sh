@@ -6,7 +6,9 @@
 # The web host's sources are checked in the page's build tree, LINT_WEB_BUILD (default build/web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh clang-format clang-tidy
+# The checkers, and what the configure below needs to write the compile commands of every target.
+scripts/deps.sh clang-format clang-tidy cmake g++ pkg-config libsdl2-dev console-data libgtest-dev \
+    libvterm-dev libpng-dev libx11-dev
 root=$(pwd)
 build=${1:-build/lint}
 webBuild=${LINT_WEB_BUILD:-build/web}
@@ -49,7 +51,8 @@ fi
 webBuild=$(cd "$webBuild" && pwd)
 mapfile -t webCompiled < <(grep -oE '"file": "[^"]+"' "$webBuild/compile_commands.json" |
     cut -d'"' -f4 | sed "s|^$root/||" | sort -u | grep -Fxf <(git ls-files 'console/host/web/*.cpp'))
-mapfile -t emFlags < <(EM_CACHE="$webBuild/emscripten-cache" em++ --cflags | tr ' ' '\n' | grep .)
+# The cache is the build tree's own, which Debian's frozen default would refuse to fill.
+mapfile -t emFlags < <(EM_CACHE="$webBuild/emscripten-cache" EM_FROZEN_CACHE= em++ --cflags | tr ' ' '\n' | grep .)
 echo "${#webCompiled[@]} files of the web host"
 printf '%s\n' "${webCompiled[@]}" |
     xargs -P "$jobs" -n 4 clang-tidy -p "$webBuild" --quiet --warnings-as-errors='*' \

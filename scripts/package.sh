@@ -18,8 +18,16 @@ case "$output/" in
         ;;
 esac
 
-# The tools, and the build dependencies of debian/control, which dpkg-buildpackage checks again.
-scripts/deps.sh dpkg-dev debhelper lintian cmake g++ pkg-config libsdl2-dev console-data libpng-dev
+# The tools, the build dependencies of debian/control, and build-essential, which dpkg-buildpackage
+# asks of every build. dpkg-checkbuilddeps then fails here, naming what is missing, when the list
+# falls short of debian/control (tests/scripts/PackageDepsTest.sh checks it on any machine).
+build_packages=(dpkg-dev build-essential debhelper lintian cmake g++ pkg-config libsdl2-dev console-data
+                libpng-dev libgtest-dev libvterm-dev libx11-dev)
+scripts/deps.sh "${build_packages[@]}"
+if ! dpkg-checkbuilddeps; then
+    echo "package.sh: its package list misses a build dependency of debian/control: add it to build_packages" >&2
+    exit 1
+fi
 
 version=$(dpkg-parsechangelog -S Version)
 tree="$output/elephant-$version"

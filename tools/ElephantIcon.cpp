@@ -1,6 +1,7 @@
 // Writes the game's icon (console/raster/IconPicture: the elephant "@╦╦" and the herder behind it,
 // "  δ", in the PC's text-mode font) as a SIZE by SIZE PNG, the picture enlarged by the largest
-// whole factor that fits. SIZE lies between the picture's own size and 1024.
+// whole factor that fits (below the picture's own size, the whole of it reduced). SIZE lies
+// between 1 and 1024.
 //
 //   elephant_icon SIZE FILE.png      e.g. elephant_icon 64 docs/elephant.png
 #include <charconv>
@@ -12,6 +13,7 @@
 #include "tools/PngFile.h"
 
 namespace {
+constexpr int MinSize = 1;
 constexpr int MaxSize = 1024;
 
 // The whole argument as a number, or 0.
@@ -28,9 +30,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int size = sizeOf(argv[1]);
-    if (size < IconPicture::MinSize || size > MaxSize) {
-        std::fprintf(stderr, "elephant_icon: SIZE must lie in %d..%d\n", IconPicture::MinSize,
-                     MaxSize);
+    if (size < MinSize || size > MaxSize) {
+        std::fprintf(stderr, "elephant_icon: SIZE must lie in %d..%d\n", MinSize, MaxSize);
         return 2;
     }
     std::string failure;

@@ -11,15 +11,8 @@ bool isSet(const char* name) {
 }
 }  // namespace
 
-HostChoice::Host HostChoice::pick(CommandLine::Host requested, const Facts& facts) {
-    switch (requested) {
-        case CommandLine::Host::Terminal:
-            return Host::Terminal;
-        case CommandLine::Host::Window:
-            return Host::Window;
-        case CommandLine::Host::Default:
-            break;
-    }
+HostChoice::Host HostChoice::pick(std::optional<Host> requested, const Facts& facts) {
+    if (requested) return *requested;
     if (facts.inputIsTerminal && facts.outputIsTerminal) return Host::Terminal;
     return facts.displayPresent ? Host::Window : Host::Terminal;
 }

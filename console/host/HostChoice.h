@@ -3,7 +3,7 @@
 // standard input and output are one, else the window when a display is there (a desktop
 // launcher), else the terminal, which says that it needs one. The rule is pure; the facts it
 // weighs are read from the process.
-#include "console/CommandLine.h"
+#include <optional>
 
 class HostChoice {
   public:
@@ -16,7 +16,8 @@ class HostChoice {
         bool displayPresent = false;
     };
 
-    static Host pick(CommandLine::Host requested, const Facts& facts);
+    // The host asked for on the command line (none: no word there) or the one the facts point to.
+    static Host pick(std::optional<Host> requested, const Facts& facts);
     // The facts of this process: its standard input and output, its environment.
     static Facts facts();
 };

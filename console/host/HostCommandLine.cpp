@@ -1,10 +1,8 @@
 #include "console/host/HostCommandLine.h"
 
 #include <cstdio>
-#include <string>
 #include <string_view>
 
-#include "console/CommandLine.h"
 #include "console/host/HostProcess.h"
 
 namespace {
@@ -17,12 +15,19 @@ bool writeOut(std::string_view text, std::FILE* stream) {
 }
 }  // namespace
 
-CommandLine::Host HostCommandLine::answer(HostProcess& process) {
-    const CommandLine line = CommandLine::parse(process.arguments());
+HostCommandLine::Reading HostCommandLine::read(const std::vector<std::string>& arguments) {
+    Reading reading{CommandLine::parse(arguments, Fronts), std::nullopt};
+    if (reading.line.front) reading.host = Hosts[*reading.line.front];
+    return reading;
+}
+
+std::optional<HostChoice::Host> HostCommandLine::answer(HostProcess& process) {
+    const Reading reading = read(process.arguments());
+    const CommandLine& line = reading.line;
     if (line.help || line.version) {
-        const std::string text = line.help ? CommandLine::usage() : CommandLine::versionText();
+        const std::string text = line.help ? usage() : CommandLine::versionText();
         process.exit(writeOut(text, stdout) ? Done : UsageError);
     }
     process.keepArguments(line.siblingArguments);
-    return line.host;
+    return reading.host;
 }

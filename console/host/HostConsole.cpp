@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "console/Console.h"
@@ -68,7 +69,7 @@ Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) 
 
 void ConsoleFactory::run(Program program) {
     static HostProcess process;
-    const CommandLine::Host requested = HostCommandLine::answer(process);
+    const std::optional<HostChoice::Host> requested = HostCommandLine::answer(process);
     Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
                            ? WindowConsole::start(process)
                            : startInTheTerminal(process);

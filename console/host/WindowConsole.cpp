@@ -39,27 +39,20 @@ void writeStandardError(std::string_view text) {
     std::fflush(stderr);
 }
 
-// The console's own ending, which the report's copy on the standard error runs on to.
-FatalError::Ending consoleEnding = nullptr;
-
-// The report's lines (its text without the line ends around it) on the standard error too, before
-// the console's ending shows it in the window; a failure while the end runs writes no second one.
+// The report's lines (its text without the line ends around it) on the standard error too, as the
+// console shows it in the window; the console makes no copy while its end runs.
 void reportAlsoToStandardError(const FatalReport& report) {
-    const Console* console = Console::started();
-    if (console != nullptr && !console->ending()) {
-        std::string lines;
-        std::string line;
-        for (const char c : report.text() + '\r') {
-            if (c != '\r') {
-                line += c;
-                continue;
-            }
-            if (!line.empty()) lines += line + '\n';
-            line.clear();
+    std::string lines;
+    std::string line;
+    for (const char c : report.text() + '\r') {
+        if (c != '\r') {
+            line += c;
+            continue;
         }
-        writeStandardError(lines);
+        if (!line.empty()) lines += line + '\n';
+        line.clear();
     }
-    consoleEnding(report);
+    writeStandardError(lines);
 }
 
 // A crash leaves nothing of the window to give back: it goes with the process.
@@ -97,11 +90,18 @@ Console& WindowConsole::start(HostProcess& process) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static HostMonotonicClock monotonic;
     static const RgbaImage icon = IconPicture::draw(IconSize);
+    // The X server gone under the window: the end a hang-up makes, on the program's thread, set
+    // once the console is built (Xlib's handler takes no context, and the window opens first).
+    // Before that, or with an end already under way, it returns and the process ends at once.
+    static void (*endAfterLostDisplay)() = nullptr;
     SdlWindow::Options options;
     options.title = Title;
     options.pictureWidth = TextModeRasterizer::Width;
     options.pictureHeight = TextModeRasterizer::Height;
     options.icon = &icon;
+    options.displayLost = [] {
+        if (endAfterLostDisplay != nullptr) endAfterLostDisplay();
+    };
     if (const char* dump = std::getenv(DumpVariable)) options.dumpPath = dump;
     if (const char* trace = std::getenv(TraceVariable)) options.tracePath = trace;
     std::string failure;
@@ -112,7 +112,10 @@ Console& WindowConsole::start(HostProcess& process) {
     }
     static WindowBackends backends(*window, monotonic, process);
     Console& console = backends.console;
+    endAfterLostDisplay = [] {
+        if (!backends.console.ending()) backends.console.end(TerminationKind::Normal);
+    };
+    console.copyReportsTo(&reportAlsoToStandardError);
     console.start();
-    consoleEnding = FatalError::setEnding(&reportAlsoToStandardError);
     return console;
 }

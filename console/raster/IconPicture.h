@@ -18,6 +18,7 @@ inline constexpr int Height = static_cast<int>(Rows.size()) * TextModeRasterizer
 // The smallest square that holds the whole picture, unenlarged.
 inline constexpr int MinSize = std::max(Width, Height);
 
-// The icon as a size by size square; below MinSize the square shows the picture's middle.
+// The icon as a size by size square (1 or more); below MinSize the whole picture reduced, each
+// pixel the mean of a block of the enlarged one.
 RgbaImage draw(int size);
 }  // namespace IconPicture

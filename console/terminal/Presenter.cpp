@@ -106,7 +106,11 @@ std::string colours(std::uint8_t attribute) {
 }  // namespace
 
 bool Presenter::NoticeShown::operator==(const NoticeShown& other) const {
-    return size.rows == other.size.rows && size.columns == other.size.columns && rows == other.rows;
+    return size == other.size && rows == other.rows;
+}
+
+Presenter::Origin Presenter::originIn(TerminalSize size) {
+    return Origin{std::max(0, (size.rows - Rows) / 2), std::max(0, (size.columns - Columns) / 2)};
 }
 
 Presenter::Presenter(TerminalCharset charset) : charset_(charset) {
@@ -126,15 +130,16 @@ Presenter::Presenter(TerminalCharset charset) : charset_(charset) {
 Presenter::Frame Presenter::frame(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size) {
     const bool changed = !lastGrid_ || *lastGrid_ != grid || lastCursor_ != cursor;
     remember(grid, cursor);
+    takeSize(size);
     std::string out;
     if (!fits(size, grid)) {
         const NoticeShown notice{size, rowsNeeded(grid)};
-        if (noticeShown_ != notice) showNotice(out, size, notice.rows);
+        if (noticeShown_ != notice) showNotice(out, notice.rows);
         return {out, changed};
     }
     noticeShown_.reset();
-    drawGrid(out, grid, size, SaveLast::Yes);
-    putCursor(out, cursor, size);
+    drawGrid(out, grid, SaveLast::Yes);
+    putCursor(out, cursor);
     return {out, changed};
 }
 
@@ -145,6 +150,7 @@ void Presenter::requestRedraw() {
 
 std::string Presenter::finish(const ScreenGrid& grid, const Cursor& cursor, TerminalSize size) {
     remember(grid, cursor);
+    takeSize(size);
     std::string out;
     noticeShown_.reset();
     const bool nothingShown = std::all_of(grid.cells.begin(), grid.cells.end(), showsNothing);
@@ -156,7 +162,7 @@ std::string Presenter::finish(const ScreenGrid& grid, const Cursor& cursor, Term
     } else {
         // A terminal too small for the grid (it shows the notice) still gets what fits of it, so
         // the last screen, a fatal report say, stays readable after the program has ended.
-        drawGrid(out, grid, size, SaveLast::No);
+        drawGrid(out, grid, SaveLast::No);
     }
 
     int lastTextRow = 0;
@@ -167,7 +173,11 @@ std::string Presenter::finish(const ScreenGrid& grid, const Cursor& cursor, Term
     }
     // Where the screen's cursor stands, or below the text if that is lower, but never past the
     // terminal's last row: a line end there would scroll the screen and push the text out of sight.
-    const int endRow = std::max(1, std::min(std::max(lastTextRow + 1, cursor.row), size.rows));
+    // The text stays where the grid has it; an erased screen has no place of its own left, and
+    // its rows count from the terminal's top, as after the shell's clear.
+    const int gridRow = std::max(lastTextRow + 1, cursor.row);
+    const int endRow =
+        std::max(1, std::min(nothingShown ? gridRow : terminalRow(gridRow), size.rows));
     cursor_.row.reset();
     cursor_.column.reset();
     moveTo(out, endRow, 1);
@@ -189,6 +199,17 @@ bool Presenter::fits(TerminalSize size, const ScreenGrid& grid) {
     return size.columns >= Columns && size.rows >= rowsNeeded(grid);
 }
 
+void Presenter::takeSize(TerminalSize size) {
+    if (size == size_) return;
+    size_ = size;
+    origin_ = originIn(size);
+    gridShown_ = false;
+}
+
+int Presenter::shownRows() const { return std::min(Rows, size_.rows - origin_.rows); }
+
+int Presenter::shownColumns() const { return std::min(Columns, size_.columns - origin_.columns); }
+
 std::uint32_t Presenter::look(const Cell& cell) const {
     return looks_[cell.code] | static_cast<std::uint32_t>(cell.attribute) << 24;
 }
@@ -200,15 +221,14 @@ bool Presenter::ambiguous(std::uint8_t code) const {
 
 // Either what changed, or an erase and every cell that is not blank, whichever is fewer bytes;
 // always the erase when nothing is left to draw, so that no trace of the old screen stays.
-void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize size,
-                         SaveLast save) {
+void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, SaveLast save) {
     if (!gridShown_) {
         clearTerminal(out);
-        drawCells(out, grid, size, save);
+        drawCells(out, grid, save);
         return;
     }
-    const int rows = std::min(Rows, size.rows);
-    const int columns = std::min(Columns, size.columns);
+    const int rows = shownRows();
+    const int columns = shownColumns();
     int changed = 0;
     for (int row = 1; row <= rows; ++row) {
         if (sameCells(shown_, grid, row, columns)) continue;
@@ -224,16 +244,16 @@ void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize 
         }
     }
     if (changed == 0 || drawnAfterErase >= changed) {
-        drawCells(out, grid, size, save);
+        drawCells(out, grid, save);
         return;
     }
     Presenter erased = *this;
     std::string afresh;
     erased.eraseGrid(afresh);
-    erased.drawCells(afresh, grid, size, save);
+    erased.drawCells(afresh, grid, save);
     if (drawnAfterErase > 0) {
         std::string changes;
-        drawCells(changes, grid, size, save);
+        drawCells(changes, grid, save);
         if (changes.size() <= afresh.size()) {
             out += changes;
             return;
@@ -243,17 +263,17 @@ void Presenter::drawGrid(std::string& out, const ScreenGrid& grid, TerminalSize 
     out += afresh;
 }
 
-void Presenter::drawCells(std::string& out, const ScreenGrid& grid, TerminalSize size,
-                          SaveLast save) {
-    const std::vector<Run> runs = changedRuns(grid, size);
+void Presenter::drawCells(std::string& out, const ScreenGrid& grid, SaveLast save) {
+    const std::vector<Run> runs = changedRuns(grid);
     // A cursor left on while the cells change would be seen jumping across the screen; the saved
     // cursor is only restored with it hidden, as it was when saved.
     if (!runs.empty() && cursorShown_ != false) setCursorShown(out, false);
     const auto cost = [&](std::size_t from, std::size_t to) {
-        const TerminalCursor start = from == 0 ? cursor_ : cursorAfter(runs[from - 1], grid, size);
+        const TerminalCursor start = from == 0 ? cursor_ : cursorAfter(runs[from - 1], grid);
         const Cell& first = grid.at(runs[to].row, runs[to].column);
-        return static_cast<int>(
-            approach(start, runs[to].row, runs[to].column, first.attribute).size());
+        return static_cast<int>(approach(start, terminalRow(runs[to].row),
+                                         terminalColumn(runs[to].column), first.attribute)
+                                    .size());
     };
     // Of the cheapest orders, one that ends on a glyph of ambiguous width leaves its place saved.
     const auto endsAmbiguous = [&](std::size_t i) {
@@ -262,15 +282,14 @@ void Presenter::drawCells(std::string& out, const ScreenGrid& grid, TerminalSize
     const std::vector<std::size_t> order =
         MoveSearch::cheapestOrder(runs.size(), cost, endsAmbiguous);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        writeRun(out, runs[order[i]], grid, size, i + 1 == order.size() ? save : SaveLast::No);
+        writeRun(out, runs[order[i]], grid, i + 1 == order.size() ? save : SaveLast::No);
     }
-    gridShown_ = fits(size, grid);
+    gridShown_ = fits(size_, grid);
 }
 
-std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
-                                                   TerminalSize size) const {
-    const int rows = std::min(Rows, size.rows);
-    const int columns = std::min(Columns, size.columns);
+std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid) const {
+    const int rows = shownRows();
+    const int columns = shownColumns();
     std::vector<Run> runs;
     for (int row = 1; row <= rows; ++row) {
         if (sameCells(shown_, grid, row, columns)) continue;
@@ -300,8 +319,9 @@ std::vector<Presenter::Run> Presenter::changedRuns(const ScreenGrid& grid,
     return runs;
 }
 
-// The shortest bytes that bring the terminal's cursor to a cell with the colours to write it in:
-// a move and the colours, or a return to the saved cursor and the colours if it differs.
+// The shortest bytes that bring the terminal's cursor to a cell (the terminal's row and column)
+// with the colours to write it in: a move and the colours, or a return to the saved cursor and the
+// colours if it differs.
 std::string Presenter::approach(const TerminalCursor& from, int row, int column,
                                 std::uint8_t attribute) const {
     std::string best = MoveSearch::shortestMove(from.row, from.column, row, column);
@@ -314,14 +334,15 @@ std::string Presenter::approach(const TerminalCursor& from, int row, int column,
     return best;
 }
 
-Presenter::TerminalCursor Presenter::cursorAfter(const Run& run, const ScreenGrid& grid,
-                                                 TerminalSize size) const {
+Presenter::TerminalCursor Presenter::cursorAfter(const Run& run, const ScreenGrid& grid) const {
     const int last = run.column + run.length - 1;
     const Cell& cell = grid.at(run.row, last);
-    TerminalCursor after{run.row, std::nullopt, cell.attribute};
+    TerminalCursor after{terminalRow(run.row), std::nullopt, cell.attribute};
     // A glyph an East Asian terminal may draw two columns wide leaves the column in doubt; so
-    // does the last column, where the terminal's cursor stops without wrapping.
-    if (!ambiguous(cell.code) && last < size.columns) after.column = last + 1;
+    // does the terminal's last column, where its cursor stops without wrapping.
+    if (!ambiguous(cell.code) && terminalColumn(last) < size_.columns) {
+        after.column = terminalColumn(last) + 1;
+    }
     return after;
 }
 
@@ -329,17 +350,17 @@ Presenter::TerminalCursor Presenter::cursorAfter(const Run& run, const ScreenGri
 // That glyph, the frame's last, is most often a figure that moves on in the next frame, from its
 // own cell, which the terminal then reaches again by a restore of two bytes instead of a move of
 // five or more.
-void Presenter::writeRun(std::string& out, const Run& run, const ScreenGrid& grid,
-                         TerminalSize size, SaveLast save) {
+void Presenter::writeRun(std::string& out, const Run& run, const ScreenGrid& grid, SaveLast save) {
     const Cell& first = grid.at(run.row, run.column);
-    out += approach(cursor_, run.row, run.column, first.attribute);
-    cursor_ = TerminalCursor{run.row, run.column, first.attribute};
+    const int row = terminalRow(run.row);
+    out += approach(cursor_, row, terminalColumn(run.column), first.attribute);
+    cursor_ = TerminalCursor{row, terminalColumn(run.column), first.attribute};
     for (int k = 0; k < run.length; ++k) {
         const int column = run.column + k;
         const Cell& cell = grid.at(run.row, column);
         setAttribute(out, cell.attribute);
         if (save == SaveLast::Yes && k + 1 == run.length && ambiguous(cell.code)) {
-            const SavedCursor here{run.row, column, cell.attribute};
+            const SavedCursor here{row, terminalColumn(column), cell.attribute};
             if (saved_ != here) {
                 out += SaveCursor;
                 saved_ = here;
@@ -348,7 +369,7 @@ void Presenter::writeRun(std::string& out, const Run& run, const ScreenGrid& gri
         appendGlyph(out, cell.code);
         shown_.at(run.row, column) = cell;
     }
-    cursor_ = cursorAfter(run, grid, size);
+    cursor_ = cursorAfter(run, grid);
 }
 
 // The glyph in UTF-8, or its stand-in, with the set it is drawn from chosen first where it matters.
@@ -399,20 +420,26 @@ void Presenter::eraseGrid(std::string& out) {
     for (Cell& cell : shown_.cells) cell = Erased;
 }
 
-void Presenter::showNotice(std::string& out, TerminalSize size, int rows) {
+// The notice stands in the middle of the terminal, as the grid would; a terminal narrower than the
+// notice shows what fits of it from its first column.
+void Presenter::showNotice(std::string& out, int rows) {
     clearTerminal(out);
     const std::string notice = std::string(NoticeText) + std::to_string(rows) + ".";
-    const auto room = static_cast<std::size_t>(std::max(0, size.columns));
-    appendText(out, notice.substr(0, std::min(room, notice.size())));
+    const int room = std::max(0, size_.columns);
+    const int length = std::min(room, static_cast<int>(notice.size()));
+    moveTo(out, std::max(1, (size_.rows + 1) / 2), (room - length) / 2 + 1);
+    appendText(out, notice.substr(0, static_cast<std::size_t>(length)));
     cursor_.row.reset();
     cursor_.column.reset();
     gridShown_ = false;
-    noticeShown_ = NoticeShown{size, rows};
+    noticeShown_ = NoticeShown{size_, rows};
 }
 
-void Presenter::putCursor(std::string& out, const Cursor& cursor, TerminalSize size) {
-    if (cursor.visible && cursor.row <= size.rows && cursor.column <= size.columns) {
-        moveTo(out, cursor.row, cursor.column);
+void Presenter::putCursor(std::string& out, const Cursor& cursor) {
+    const int row = terminalRow(cursor.row);
+    const int column = terminalColumn(cursor.column);
+    if (cursor.visible && row <= size_.rows && column <= size_.columns) {
+        moveTo(out, row, column);
         setCursorShown(out, true);
     } else {
         setCursorShown(out, false);

@@ -7,8 +7,10 @@
 #include "console/Console.h"
 #include "console/FatalError.h"
 #include "console/NoteQueue.h"
-#include "console/Termination.h"
+#include "console/host/null/NullHost.h"
 #include "tests/support/FakeConsole.h"
+#include "tests/support/FakeProcessHost.h"
+#include "tests/support/FakeSignals.h"
 
 namespace {
 // A console started on the null host, with one file open and a tune sounding, so that every end
@@ -142,27 +144,51 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.wait); });
 
-// A console that goes puts back the started console and the fatal ending it found, and with no
-// console started a termination check does nothing, even with a request left pending.
-void ignoreReport(const FatalReport&) {}
+// A console that goes puts back the fatal ending it found when its start replaced it.
+void ignoreReport(void* /*context*/, const FatalReport& /*report*/) {}
 
 FatalError::Ending currentEnding() {
-    const FatalError::Ending ending = FatalError::setEnding(nullptr);
+    const FatalError::Ending ending = FatalError::setEnding({});
     FatalError::setEnding(ending);
     return ending;
 }
 
-TEST(ConsoleLifetimeTest, PutsBackWhatItFound) {
-    const FatalError::Ending previous = FatalError::setEnding(&ignoreReport);
+TEST(ConsoleLifetimeTest, PutsBackTheFatalEndingItFound) {
+    const FatalError::Ending previous = FatalError::setEnding({&ignoreReport, nullptr});
     {
         FakeConsole fake;
-        EXPECT_EQ(Console::started(), &fake.console);
-        EXPECT_NE(currentEnding(), &ignoreReport);
-        fake.signals.requestTermination();
+        EXPECT_EQ(currentEnding().context, &fake.console);
+        EXPECT_NE(currentEnding().run, &ignoreReport);
     }
-    EXPECT_EQ(Console::started(), nullptr);
-    EXPECT_EQ(currentEnding(), &ignoreReport);
-    Termination::check();
+    EXPECT_EQ(currentEnding().run, &ignoreReport);
+    EXPECT_EQ(currentEnding().context, nullptr);
     FatalError::setEnding(previous);
+}
+
+// A termination request ends a console from its waits only while it is started: the poll of one
+// not yet started, or already ended, goes on without a key.
+TEST(ConsoleLifetimeTest, TerminationEndsOnlyAStartedConsole) {
+    FakeProcessHost process;
+    FakeSignals signals;
+    NullHost host{process, signals};
+    signals.requestTermination();
+    EXPECT_EQ(host.console.keyboard.poll(), "");
+    EXPECT_TRUE(process.exits().empty());
+    host.console.start();
+    EXPECT_THROW(host.console.keyboard.poll(), ProcessExited);
+    EXPECT_EQ(host.console.keyboard.poll(), "");
+    EXPECT_EQ(process.exits(), std::vector<int>{0});
+}
+
+// Each console's waits look at its own signals and end it alone, whichever console started last.
+TEST(ConsoleLifetimeTest, EachConsoleEndsOnItsOwnRequest) {
+    FakeConsole first;
+    FakeConsole second;
+    first.signals.requestTermination();
+    EXPECT_EQ(second.console.keyboard.poll(), "");
+    EXPECT_THROW(first.console.keyboard.poll(), ProcessExited);
+    EXPECT_EQ(first.process.exits(), std::vector<int>{0});
+    EXPECT_TRUE(second.process.exits().empty());
+    EXPECT_TRUE(second.presentation.taken());
 }
 }  // namespace

@@ -47,7 +47,7 @@ class KeyboardTest : public ::testing::Test {
     TextScreen screen;
     ScriptedPacer paced{screen};
     ScriptedKeySource& source = paced.keys;
-    Keyboard keyboard{paced.pacer, breakMark, screen};
+    Keyboard keyboard{paced.pacer, breakMark, screen, Termination{}};
 };
 
 // With no key waiting the poll gives the empty string after asking the source once.

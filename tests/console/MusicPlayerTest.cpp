@@ -44,7 +44,7 @@ class MusicPlayerTest : public ::testing::Test {
     BreakMark breakMark;
     CountingPresentation presentation;
     TextScreen screen;
-    MusicPlayer player{output, breakMark, presentation, screen};
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
 };
 
 // Each entry lasts exactly its duration in fast ticks, the tone changing at the tick where the next
@@ -187,7 +187,7 @@ TEST(MusicPlayerThreads, QueueingAndTickingConcurrently) {
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player(output, breakMark, presentation, screen);
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     constexpr int Plays = 60;
     constexpr std::uint64_t TicksPerPlay = std::uint64_t{7} * 8;
     std::atomic<bool> done{false};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,42 @@ struct UnstartableCase {
     bool startFails;
     std::size_t startsTried;
 };
+
+// Handed its pieces and an end, the process control needs no console: the hand-over ends the line,
+// then runs the end with kind 0 and the program as successor; the program end runs it with none.
+TEST(ProcessControlAloneTest, RunsTheEndItIsHanded) {
+    struct Ended {
+        TerminationKind kind;
+        std::optional<ProcessControl::Successor> successor;
+        int row;
+    };
+    MemoryFileSystem disk;
+    disk.write("Kuvon.exe", "", true);
+    TextFile files(disk, Termination{});
+    TextScreen screen;
+    std::vector<Ended> ends;
+    ProcessControl process(disk, files, screen,
+                           [&](TerminationKind kind, const ProcessControl::Successor* successor) {
+                               ends.push_back({kind, std::nullopt, screen.cursor().row});
+                               if (successor != nullptr) ends.back().successor = *successor;
+                               throw ProcessExited{0};
+                           });
+    screen.locate(5, 10);
+    EXPECT_THROW(process.runProgram("kuvon"), ProcessExited);
+    screen.locate(8, 3);
+    EXPECT_THROW(process.endProgram(), ProcessExited);
+
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].kind, TerminationKind::Normal);
+    ASSERT_TRUE(ends[0].successor.has_value());
+    EXPECT_EQ(ends[0].successor->path, "./Kuvon.exe");
+    EXPECT_EQ(ends[0].successor->environment, std::vector<std::string>{KindEntry});
+    EXPECT_EQ(ends[0].successor->failure, LoaderFailure);
+    EXPECT_EQ(ends[0].row, 6);
+    EXPECT_EQ(ends[1].kind, TerminationKind::Normal);
+    EXPECT_FALSE(ends[1].successor.has_value());
+    EXPECT_EQ(ends[1].row, 9);
+}
 
 // A program that cannot start, found only past the point of no return, ends as the loader would.
 TEST_F(ProcessControlTest, RunProgramThatCannotStart) {

@@ -28,7 +28,7 @@ class TextFileTest : public ::testing::Test {
     }
 
     MemoryFileSystem disk;
-    TextFile files{disk};
+    TextFile files{disk, Termination{}};
 };
 
 // 27 numbered lines ended by CR LF; with lastLineWidth the 27th line has that many characters.
@@ -324,7 +324,7 @@ TEST_F(TextFileTest, OnlyARegularFileOpens) {
 
     disk.write("swapped.led", "text\r\n");
     SwappedAfterLookup swapping(disk);
-    TextFile swappedFiles(swapping);
+    TextFile swappedFiles(swapping, Termination{});
     EXPECT_FATAL(swappedFiles.open(1, "swapped.led", "I"), ErrorCode::FileNotFound);
     EXPECT_FATAL(swappedFiles.readLine(1), ErrorCode::BadFileNumber);
     EXPECT_EQ(disk.openCount(), 0u);
@@ -422,7 +422,7 @@ TEST(TextFileEndTest, EndRequestStopsALongReadBetweenBlocks) {
     MemoryFileSystem disk;
     disk.write("nul.led", std::string(Blocks * LargestBlock, '\0'));
     EndRequestedAtRead requesting(disk, fake.signals, RequestAt);
-    TextFile files(requesting);
+    TextFile files(requesting, fake.console.termination);
     files.open(1, "nul.led", "I");
     EXPECT_THROW(files.readLine(1), ProcessExited);
     EXPECT_EQ(disk.readCount(), RequestAt);

@@ -42,4 +42,13 @@ TEST(VersionTest, ManualPagesAndMetadataAgree) {
     const std::string metadata = fileText(ELEPHANT_DOCS_DIR "/" ELEPHANT_METAINFO);
     EXPECT_NE(metadata.find("<release version=\"" + version + "\""), std::string::npos);
 }
+
+// The newest entry of the release notes, their first line, is the program's version.
+TEST(VersionTest, NewsOpensWithTheVersion) {
+    const std::string news = fileText(ELEPHANT_SOURCE_DIR "/NEWS");
+    ASSERT_FALSE(news.empty());
+    const std::string firstLine = news.substr(0, news.find('\n'));
+    EXPECT_TRUE(firstLine.starts_with("elephant " + std::string(ElephantVersion) + " ("))
+        << firstLine;
+}
 }  // namespace

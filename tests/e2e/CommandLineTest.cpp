@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/CommandLine.h"
+#include "console/host/HostCommandLine.h"
 #include "tests/e2e/GameSession.h"
 
 namespace {
@@ -46,10 +47,11 @@ TEST_P(CommandLineAnswer, PrintsItsTextAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineAnswer,
-    ::testing::Values(Answer{"Help", {"--help"}, CommandLine::usage(), 0},
-                      Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, CommandLine::usage(), 0},
-                      Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
-                      Answer{"HelpOverVersion", {"--version", "--help"}, CommandLine::usage(), 0},
-                      Answer{"HelpOverWindow", {"--window", "--help"}, CommandLine::usage(), 0}),
+    ::testing::Values(
+        Answer{"Help", {"--help"}, HostCommandLine::usage(), 0},
+        Answer{"ShortHelpAmongArguments", {"alpha", "-h"}, HostCommandLine::usage(), 0},
+        Answer{"Version", {"--version"}, CommandLine::versionText(), 0},
+        Answer{"HelpOverVersion", {"--version", "--help"}, HostCommandLine::usage(), 0},
+        Answer{"HelpOverWindow", {"--window", "--help"}, HostCommandLine::usage(), 0}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 }  // namespace

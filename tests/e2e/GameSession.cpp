@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+
 namespace {
 bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
 }  // namespace
@@ -10,29 +12,27 @@ bool isDigit(std::uint8_t code) { return code >= '0' && code <= '9'; }
                                        const std::vector<std::string>& expected,
                                        const std::vector<CellSpan>& ignored,
                                        std::chrono::milliseconds timeout) {
-    std::vector<std::string> rows = expected;
-    if (static_cast<int>(rows.size()) > session.rows()) rows.resize(session.rows());
+    const std::vector<std::string> rows = placedScreen(session, expected);
+    const std::vector<CellSpan> spans = placedSpans(session, ignored);
     const bool shown = session.waitFor(
-        [&](const PtySession& s) {
-            return screenDifference(rows, s.screenCodes(), ignored).empty();
-        },
+        [&](const PtySession& s) { return screenDifference(rows, s.screenCodes(), spans).empty(); },
         timeout);
     if (shown) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "the screen did not come out as expected:\n"
-           << screenDifference(rows, session.screenCodes(), ignored) << session.dump()
+           << screenDifference(rows, session.screenCodes(), spans) << session.dump()
            << (session.running() ? "" : "(the program has ended)\n");
 }
 
 bool timerReads(const PtySession& session, std::string_view time) {
-    const auto row = session.rowCodes(HerdModel::Timer.row);
+    const auto row = boardRowCodes(session, HerdModel::Timer.row);
     return row.substr(HerdModel::Timer.firstColumn - 1, time.size()) == time;
 }
 
 ::testing::AssertionResult showsPlayfield(PtySession& session, const HerdModel& model) {
     auto result = showsScreen(session, model.screen().shown(), {HerdModel::Timer});
     if (!result) return result;
-    const auto row = session.rowCodes(HerdModel::Timer.row);
+    const auto row = boardRowCodes(session, HerdModel::Timer.row);
     const auto timer = row.substr(HerdModel::Timer.firstColumn - 1, 5);
     const auto code = [&](int at) { return static_cast<std::uint8_t>(timer[at]); };
     if (isDigit(code(0)) && isDigit(code(1)) && timer[2] == ':' && isDigit(code(3)) &&
@@ -72,8 +72,9 @@ bool isReport(std::string_view row, std::string_view message) {
 }
 
 int rowStartingWith(const PtySession& session, std::string_view text) {
-    for (int row = 1; row <= session.rows(); ++row) {
-        if (session.rowCodes(row).starts_with(text)) return row;
+    const int rows = std::min(ScreenModel::Rows, session.rows() - boardPlace(session).rows);
+    for (int row = 1; row <= rows; ++row) {
+        if (boardRowCodes(session, row).starts_with(text)) return row;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/GameFixture.h"
@@ -125,15 +127,87 @@ TEST_F(OffscreenWindowTest, ReportStaysInTheWindowAndGoesToStandardError) {
     EXPECT_TRUE(endedWithStatus(game, 0));
 }
 
-// Without a display to open a window on, --window says so in one line and ends with status 1.
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool texts;
+};
+
+// Without a display to open a window on, --window says so in one line and ends with status 1
+// before it draws anything: where SDL_VIDEODRIVER names x11 and no X server answers, and where
+// nothing names a display or a driver (an ssh or a console session), SDL's invisible offscreen
+// driver left alone, with the texts or without them (whose report would wait for a key).
 TEST_F(OffscreenWindowTest, WindowWithoutADisplaySaysSo) {
-    dir.write("elephant.led", texts.fileBytes());
-    WindowSession game({dir.path(), {"--window"}, {{"SDL_VIDEODRIVER", "x11"}}});
-    EXPECT_TRUE(endedWithStatus(game, 1));
-    const std::string error = game.standardError();
-    EXPECT_TRUE(error.starts_with("elephant: cannot open a window: ")) << error;
-    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-    EXPECT_TRUE(game.standardOutput().empty());
+    const std::vector<NoDisplayCase> cases = {
+        {"x11 named, no X server", {{"SDL_VIDEODRIVER", "x11"}}, true},
+        {"nothing named", {}, true},
+        {"nothing named, no texts", {}, false},
+    };
+    const std::filesystem::path picture = dir.path() / WindowSession::PictureFile;
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.texts) {
+            dir.write("elephant.led", texts.fileBytes());
+        } else {
+            std::filesystem::remove(dir.path() / "elephant.led");
+        }
+        std::vector<std::pair<std::string, std::string>> environment = c.environment;
+        environment.emplace_back("ELEPHANT_WINDOW_DUMP", picture.string());
+        WindowSession game({dir.path(), {"--window"}, environment});
+        EXPECT_TRUE(endedWithStatus(game, 1));
+        const std::string error = game.standardError();
+        EXPECT_TRUE(error.starts_with("elephant: cannot open a window: no display")) << error;
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+        EXPECT_TRUE(game.standardOutput().empty());
+        EXPECT_FALSE(std::filesystem::exists(picture));
+    }
+}
+
+// The system call the process's main thread is in, as the kernel shows it: its number while it
+// waits in one, "running" while it runs.
+std::string mainThreadCall(pid_t pid) {
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+    std::ifstream in(task + "/syscall");
+    std::string call;
+    in >> call;
+    return call;
+}
+
+// On a driver where SDL's own event wait would look for events every millisecond (offscreen),
+// the game's waits sleep until their deadline on the window's own pipe: its main thread, looked at
+// again and again on the title screen and while a report waits for a key, is never found in a
+// timed sleep, and the game goes on.
+TEST_F(OffscreenWindowTest, WaitsSleepWithoutPolling) {
+    constexpr int Looks = 50;
+    constexpr std::chrono::milliseconds Between{20};
+    const std::string sleeps[] = {std::to_string(SYS_nanosleep),
+                                  std::to_string(SYS_clock_nanosleep)};
+    for (const bool withTexts : {true, false}) {
+        SCOPED_TRACE(withTexts ? "title screen" : "report");
+        if (withTexts) {
+            dir.write("elephant.led", texts.fileBytes());
+        } else {
+            std::filesystem::remove(dir.path() / "elephant.led");
+        }
+        WindowSession game(options());
+        if (withTexts) {
+            std::string difference;
+            ASSERT_TRUE(shows(game, windowPicture(titleScreen(texts), Width, Height), difference))
+                << difference;
+        } else {
+            ASSERT_TRUE(isReport(reportLine(game), "File not found"));
+        }
+        int asleep = 0;
+        for (int look = 0; look < Looks; ++look) {
+            const std::string call = mainThreadCall(game.pid());
+            if (call == sleeps[0] || call == sleeps[1]) ++asleep;
+            std::this_thread::sleep_for(Between);
+        }
+        EXPECT_EQ(asleep, 0) << "of " << Looks << " looks found the main thread in a timed sleep";
+        EXPECT_TRUE(game.running());
+        game.signal(SIGTERM);
+        EXPECT_TRUE(endedWithStatus(game, 0));
+    }
 }
 
 // The game in its window on an X display, keys pressed as a keyboard would press them.
@@ -252,6 +326,53 @@ TEST_F(XWindowTest, ReportStaysUntilAKey) {
     EXPECT_TRUE(game->running());
     window->press("a");
     EXPECT_TRUE(endedWithStatus(*game, 0));
+}
+
+// The X server gone under the window (a logout, a dropped ssh -X) ends the game as a hang-up
+// does, with status 0, whether it plays or a report waits for a key, five times in a row each.
+TEST_F(XWindowTest, LostDisplayEndsTheGameAsAHangUp) {
+    constexpr int Runs = 5;
+    for (const bool withTexts : {true, false}) {
+        for (int run = 0; run < Runs; ++run) {
+            SCOPED_TRACE(std::string(withTexts ? "title screen" : "report") + ", run " +
+                         std::to_string(run + 1));
+            if (!withTexts) std::filesystem::remove(dir.path() / "elephant.led");
+            startOn(SmallScreenWidth, SmallScreenHeight);
+            if (withTexts) {
+                ASSERT_TRUE(shows(titleScreen(texts)));
+            } else {
+                ASSERT_TRUE(isReport(reportLine(*game), "File not found"));
+            }
+            // The test's own connection is not to meet the dead server.
+            window.reset();
+            server->kill();
+            EXPECT_TRUE(endedWithStatus(*game, 0));
+            if (withTexts) {
+                EXPECT_EQ(game->standardError(), "");
+            }
+            game.reset();
+            server.reset();
+        }
+    }
+}
+
+// Where the session has no message bus of its own (as over ssh -X; "autolaunch:" is the D-Bus
+// library's address when none is set), the library, which SDL loads, keeps an allocation it never
+// frees; the end still has the game's status, 0 after F10 in a round, and the standard error
+// stays empty, in a build with the leak checker as in any other.
+TEST_F(XWindowTest, EndWithoutASessionBusHasTheGamesStatus) {
+    server.emplace(SmallScreenWidth, SmallScreenHeight);
+    game.emplace(WindowSession::Options{
+        dir.path(),
+        {"--window"},
+        {{"DISPLAY", server->display()}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}});
+    window.emplace(*server, game->pid());
+    ASSERT_TRUE(shows(titleScreen(texts)));
+    window->press("space");
+    ASSERT_TRUE(showsPlayfield(HerdModel(texts.statusLines())));
+    window->press("F10");
+    EXPECT_TRUE(endedWithStatus(*game, 0));
+    EXPECT_EQ(game->standardError(), "");
 }
 
 // The sibling program, run in place of the game: it notes the descriptors it was handed and that

@@ -183,3 +183,8 @@ bool XServer::running(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
+
+void XServer::kill() {
+    endProcess(server_);
+    server_ = -1;
+}

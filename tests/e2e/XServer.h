@@ -33,6 +33,9 @@ class XServer {
     std::string output(const std::vector<std::string>& argv);
     // True while the client runs.
     bool running(pid_t pid);
+    // Kills the server at once, as a logout or a dropped connection takes a display away; its
+    // clients lose their connections.
+    void kill();
 
   private:
     pid_t spawn(const std::vector<std::string>& argv,

@@ -14,10 +14,11 @@ namespace {
 constexpr int F1 = 1;
 constexpr int F10 = 10;
 // Three windows side by side along the top, none under the pointer, which stands in the screen's
-// middle, below them, so that none has the focus and every cursor is drawn alike.
-constexpr int ScreenWidth = 3000;
-constexpr int ScreenHeight = 1600;
-constexpr int WindowSpacing = 1000;
+// middle, below them, so that none has the focus and every cursor is drawn alike. A cell of the
+// largest font is 12 by 24 pixels; these leave room for it and for the windows' borders.
+constexpr int CellWidthRoom = 13;
+constexpr int CellHeightRoom = 26;
+constexpr int WindowRoom = 40;
 // A second of the round's timer may turn between the frames compared; the round is then begun
 // again, at most this many times.
 constexpr int Attempts = 5;
@@ -39,23 +40,43 @@ constexpr const char* Font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.tt
 }
 
 std::string timerText(const PtySession& game) {
-    return game.rowCodes(HerdModel::Timer.row)
+    return boardRowCodes(game, HerdModel::Timer.row)
         .substr(HerdModel::Timer.firstColumn - 1,
                 HerdModel::Timer.lastColumn - HerdModel::Timer.firstColumn + 1);
 }
 
-// The game in a pseudo-terminal whose every byte is passed on to a real xterm, and the checks of
-// that window against fresh ones given only the game's bytes of a fresh drawing.
-class XtermPaintTest : public ::testing::TestWithParam<int> {
+struct XtermCase {
+    const char* name;
+    int fontSize;
+    int rows;
+    int columns;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const XtermCase& c, std::ostream* os) { *os << c.name; }
+
+// The game in a pseudo-terminal whose every byte is passed on to a real xterm of the same size,
+// and the checks of that window against fresh ones given only the game's bytes of a fresh drawing.
+class XtermPaintTest : public ::testing::TestWithParam<XtermCase> {
   protected:
     void SetUp() override {
         if (!XServer::available({"xterm", "xwd"}) || !std::filesystem::exists(Font)) {
             GTEST_SKIP() << "needs Xvfb, xterm, xwd and DejaVu Sans Mono";
         }
         dir.write("elephant.led", texts.fileBytes());
-        server.emplace(ScreenWidth, ScreenHeight);
-        played.emplace(*server, dir.path(), GetParam(), 0, 0);
-        game.emplace(gameOptions(dir));
+        const XtermCase& c = GetParam();
+        spacing = c.columns * CellWidthRoom + WindowRoom;
+        server.emplace(3 * spacing, 2 * (c.rows * CellHeightRoom + WindowRoom));
+        played.emplace(*server, dir.path(), c.fontSize, c.rows, c.columns, 0, 0);
+        PtyOptions options = gameOptions(dir);
+        options.rows = c.rows;
+        options.columns = c.columns;
+        game.emplace(options);
+    }
+
+    XtermWindow freshWindow(int x) {
+        const XtermCase& c = GetParam();
+        return XtermWindow(*server, dir.path(), c.fontSize, c.rows, c.columns, x, 0);
     }
 
     // What the game sent since the last call goes to the played window.
@@ -73,7 +94,7 @@ class XtermPaintTest : public ::testing::TestWithParam<int> {
     // windows agree pixel for pixel. Should a second of the timer turn in between, the screen is
     // reached again. The fresh drawing then goes to the played window too.
     ::testing::AssertionResult matchesAFreshDrawing(const std::function<void(int)>& reach,
-                                                    const HerdModel& screen, int x, int y) {
+                                                    const HerdModel& screen, int x) {
         std::string redraw;
         for (int attempt = 0; attempt < Attempts && redraw.empty(); ++attempt) {
             forward();
@@ -89,7 +110,7 @@ class XtermPaintTest : public ::testing::TestWithParam<int> {
             if (timerText(*game) == before) redraw = game->output().substr(forwarded);
         }
         if (redraw.empty()) return ::testing::AssertionFailure() << "the timer turned every time";
-        XtermWindow fresh(*server, dir.path(), GetParam(), x, y);
+        XtermWindow fresh = freshWindow(x);
         fresh.write(enterBytes() + redraw);
         auto same = sameInTime(fresh, *played);
         forward();
@@ -103,11 +124,13 @@ class XtermPaintTest : public ::testing::TestWithParam<int> {
     std::optional<XtermWindow> played;
     std::optional<PtySession> game;
     std::size_t forwarded = 0;
+    int spacing = 0;  // from one window's left edge to the next one's
 };
 
-// In a real xterm, the playfield after the title screen and the blank screen F10 leaves are the
-// same pixel for pixel as the same screens drawn on a fresh xterm: no pixel of the title's block
-// glyphs or of the playfield outlives what the game drew over it.
+// In a real xterm, of 80x25 and of 132x43 with the board centred, the playfield after the title
+// screen and the blank screen F10 leaves are the same pixel for pixel as the same screens drawn on
+// a fresh xterm: no pixel of the title's block glyphs or of the playfield outlives what the game
+// drew over it.
 TEST_P(XtermPaintTest, ScreensMatchAFreshDrawing) {
     ASSERT_TRUE(showsScreen(*game, titleScreen(texts)));
     const HerdModel playfield(texts.statusLines());
@@ -118,7 +141,7 @@ TEST_P(XtermPaintTest, ScreensMatchAFreshDrawing) {
         }
         game->write(" ");
     };
-    EXPECT_TRUE(matchesAFreshDrawing(afterTheTitle, playfield, WindowSpacing, 0))
+    EXPECT_TRUE(matchesAFreshDrawing(afterTheTitle, playfield, spacing))
         << "the playfield after the title";
 
     // The end after F10 against the same last bytes on a fresh window.
@@ -127,13 +150,15 @@ TEST_P(XtermPaintTest, ScreensMatchAFreshDrawing) {
     ASSERT_TRUE(endsWithStatusZero(*game));
     const std::string end = game->output().substr(forwarded);
     played->write(end);
-    XtermWindow freshEnd(*server, dir.path(), GetParam(), 2 * WindowSpacing, 0);
+    XtermWindow freshEnd = freshWindow(2 * spacing);
     freshEnd.write(enterBytes() + end);
     EXPECT_TRUE(sameInTime(freshEnd, *played)) << "the end after F10";
 }
 
-INSTANTIATE_TEST_SUITE_P(FontSizes, XtermPaintTest, ::testing::Values(11, 12, 14),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "DejaVuSansMono" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(FontSizes, XtermPaintTest,
+                         ::testing::Values(XtermCase{"DejaVuSansMono11", 11, 25, 80},
+                                           XtermCase{"DejaVuSansMono12", 12, 25, 80},
+                                           XtermCase{"DejaVuSansMono14", 14, 25, 80},
+                                           XtermCase{"DejaVuSansMono14In132x43", 14, 43, 132}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -20,9 +20,13 @@ class XtermWindow {
         std::string pixels;
     };
 
-    // An 80x25 xterm in DejaVu Sans Mono of this size, its top left corner at x, y, reading UTF-8;
-    // its terminal's name is left in `folder`. Throws when the window does not come up in time.
-    XtermWindow(XServer& server, const std::filesystem::path& folder, int fontSize, int x, int y);
+    // An xterm of this many rows and columns in DejaVu Sans Mono of this size, its top left corner
+    // at x, y, reading UTF-8; its terminal's name is left in `folder`. It returns once the xterm
+    // has drawn its window for the first time, unfocused, so that every byte written afterwards is
+    // drawn as it comes and never redrawn from the xterm's cells. Throws when the window does not
+    // come up in time.
+    XtermWindow(XServer& server, const std::filesystem::path& folder, int fontSize, int rows,
+                int columns, int x, int y);
     ~XtermWindow();
     XtermWindow(const XtermWindow&) = delete;
     XtermWindow& operator=(const XtermWindow&) = delete;
@@ -33,6 +37,11 @@ class XtermWindow {
     std::optional<Image> capture();
 
   private:
+    void awaitFirstDrawing();
+    // Reads the terminal's input (what the xterm sends) until it holds `answer`; throws at the
+    // timeout.
+    void awaitAnswer(std::string_view answer, const char* what);
+
     XServer& server_;
     int terminal_ = -1;
     std::string windowId_;

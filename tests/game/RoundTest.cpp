@@ -55,7 +55,7 @@ class RoundTest : public ::testing::Test {
     FatalCatcher catcher;
     TextScreen screen;
     MemoryFileSystem disk;
-    TextFile files{disk};
+    TextFile files{disk, Termination{}};
     TextLines texts{files};
     Player player{screen, StandardGlyphs};
     Herd herd{screen, player, StandardGlyphs};

@@ -64,13 +64,13 @@ class ScreensTest : public ::testing::Test {
     BreakMark breakMark;
     ScriptedPacer paced{screen};
     ScriptedKeySource& keys = paced.keys;
-    Keyboard keyboard{paced.pacer, breakMark, screen};
+    Keyboard keyboard{paced.pacer, breakMark, screen, Termination{}};
     SilentToneOutput tone;
     NoPresentation presentation;
-    MusicPlayer music{tone, breakMark, presentation, screen};
+    MusicPlayer music{tone, breakMark, presentation, screen, Termination{}};
     Tunes tunes{music};
     MemoryFileSystem disk;
-    TextFile files{disk};
+    TextFile files{disk, Termination{}};
     TextLines texts{files};
     Screens screens{screen, keyboard, tunes, texts};
 };

@@ -18,7 +18,7 @@ class TextLinesTest : public ::testing::Test {
   protected:
     FatalCatcher catcher;
     MemoryFileSystem disk;
-    TextFile files{disk};
+    TextFile files{disk, Termination{}};
     TextLines texts{files};
 };
 
@@ -52,7 +52,7 @@ TEST_F(TextLinesTest, LongLineFillsTwoIndexes) {
 TEST_F(TextLinesTest, MissingOrShortFileIsFatal) {
     EXPECT_FATAL(texts.load(), ErrorCode::FileNotFound);
     disk.write("elephant.led", numberedLines(27) + "\x1A");
-    TextFile fresh{disk};
+    TextFile fresh{disk, Termination{}};
     TextLines again{fresh};
     EXPECT_FATAL(again.load(), ErrorCode::InputPastEnd);
 }

@@ -37,7 +37,7 @@ class TunesTest : public ::testing::Test {
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player{output, breakMark, presentation, screen};
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
     Tunes tunes{player};
 };
 

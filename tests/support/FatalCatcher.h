@@ -8,13 +8,13 @@
 
 class FatalCatcher {
   public:
-    FatalCatcher() : previous_(FatalError::setEnding(&FatalCatcher::toss)) {}
+    FatalCatcher() : previous_(FatalError::setEnding({&FatalCatcher::toss, nullptr})) {}
     ~FatalCatcher() { FatalError::setEnding(previous_); }
     FatalCatcher(const FatalCatcher&) = delete;
     FatalCatcher& operator=(const FatalCatcher&) = delete;
 
   private:
-    static void toss(const FatalReport& report) { throw report; }
+    static void toss(void* /*context*/, const FatalReport& report) { throw report; }
     FatalError::Ending previous_;
 };
 

@@ -2,6 +2,19 @@
 
 #include <dlfcn.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// The D-Bus library, which SDL loads to ask the desktop for an input method, keeps an allocation
+// for good where the session has no bus of its own; a build with the leak checker overlooks that
+// library's leaks, and only its, without a word, so that the program's status and its standard
+// error stay its own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 // The run-time name of Debian's libsdl2-2.0-0.
 constexpr const char* LibraryName = "libSDL2-2.0.so.0";
@@ -28,6 +41,7 @@ const SdlLibrary* open() {
         find(handle, "SDL_PauseAudioDevice", library.pauseAudioDevice) &&
         find(handle, "SDL_CloseAudioDevice", library.closeAudioDevice) &&
         find(handle, "SDL_GetError", library.getError) &&
+        find(handle, "SDL_GetCurrentVideoDriver", library.getCurrentVideoDriver) &&
         find(handle, "SDL_CreateWindow", library.createWindow) &&
         find(handle, "SDL_DestroyWindow", library.destroyWindow) &&
         find(handle, "SDL_ShowWindow", library.showWindow) &&

@@ -20,6 +20,7 @@ struct SdlLibrary {
     decltype(&::SDL_CloseAudioDevice) closeAudioDevice;
     // The window's video and event calls.
     decltype(&::SDL_GetError) getError;
+    decltype(&::SDL_GetCurrentVideoDriver) getCurrentVideoDriver;
     decltype(&::SDL_CreateWindow) createWindow;
     decltype(&::SDL_DestroyWindow) destroyWindow;
     decltype(&::SDL_ShowWindow) showWindow;

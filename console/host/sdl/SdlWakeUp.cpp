@@ -1,13 +1,17 @@
 #include "console/host/sdl/SdlWakeUp.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 
+#include "console/MonotonicClock.h"
+#include "console/Units.h"
 #include "console/host/sdl/SdlLibrary.h"
 
 namespace {
@@ -17,6 +21,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr char WakeByte = 1;
 constexpr char StopByte = 0;
+constexpr std::size_t DrainBytes = 64;
 
 void writeByte(int fd, char byte) noexcept {
     while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
@@ -24,19 +29,22 @@ void writeByte(int fd, char byte) noexcept {
 }
 }  // namespace
 
-SdlWakeUp::SdlWakeUp(const SdlLibrary& sdl) : sdl_(sdl) {
+SdlWakeUp::SdlWakeUp(const SdlLibrary& sdl, Mode mode) : sdl_(sdl) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    // The window's own wait empties the pipe without blocking on it.
+    if (::pipe2(fds, O_CLOEXEC | (mode == Mode::OwnWait ? O_NONBLOCK : 0)) != 0) return;
     readFd_ = fds[0];
     writeFd_ = fds[1];
     // A handler never blocks on a full pipe: one byte waiting is as good as many.
     ::fcntl(writeFd_, F_SETFL, O_NONBLOCK);
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    thread_ = std::thread([this] { run(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (mode == Mode::IntoSdlQueue) {
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        thread_ = std::thread([this] { run(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
     wakeFd.store(writeFd_);
 }
 
@@ -61,9 +69,26 @@ void SdlWakeUp::wakeFromSignal() noexcept {
     errno = savedErrno;
 }
 
+bool SdlWakeUp::wait(std::int64_t timeoutNs) {
+    // Without a pipe (none could be made) this is a sleep that only a signal cuts short.
+    pollfd entry{readFd_, POLLIN, 0};
+    timespec limit{};
+    if (timeoutNs != Never) {
+        limit.tv_sec = static_cast<time_t>(timeoutNs / NanosecondsPerSecond);
+        limit.tv_nsec = static_cast<long>(timeoutNs % NanosecondsPerSecond);
+    }
+    // A signal that comes during the wait ends it by its byte or by EINTR, whichever is first.
+    const int ready = ::ppoll(&entry, 1, timeoutNs != Never ? &limit : nullptr, nullptr);
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+    char bytes[DrainBytes];
+    while (::read(readFd_, bytes, sizeof bytes) > 0) {
+    }
+    return true;
+}
+
 void SdlWakeUp::run() {
     for (;;) {
-        char bytes[64];
+        char bytes[DrainBytes];
         const ssize_t n = ::read(readFd_, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
+#include "console/host/sdl/LostDisplay.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
+#include "console/host/sdl/VideoDriver.h"
 #include "console/host/sdl/WindowLayout.h"
 #include "console/raster/ImageScaler.h"
 
@@ -24,6 +27,17 @@ constexpr int MinimumShrink = 4;
 constexpr Uint8 Black = 0;
 constexpr Uint8 Opaque = 0xFF;
 constexpr const char* PartSuffix = ".part";
+// The variable by which the player or a test names SDL's video driver.
+constexpr const char* DriverVariable = "SDL_VIDEODRIVER";
+constexpr const char* DisplayVariable = "DISPLAY";
+constexpr const char* WaylandDisplayVariable = "WAYLAND_DISPLAY";
+// Where the window waits on its own pipe, a driver with input of its own is looked at this often,
+// so that a key waits less than one of the loop's frames.
+constexpr std::int64_t InputLookNs = 10 * NsPerMs;
+
+// The wake-up of a window whose display was lost, kept where the leak checker still sees it for
+// as long as the process lasts: its thread may be held in the dead connection.
+SdlWakeUp* leftWithTheDisplay = nullptr;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -85,12 +99,37 @@ bool SdlWindow::create(std::string& failure) {
     // has one: SDL would otherwise try out OpenGL first, which on a display without a GPU starts a
     // thread per core and costs the start a tenth of a second.
     sdl_.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless the player names SDL's driver, only those that show a window are tried: SDL would
+    // otherwise fall back to its offscreen driver and play on where nobody sees it.
+    const char* requested = std::getenv(DriverVariable);
+    const char* display = std::getenv(DisplayVariable);
+    const char* waylandDisplay = std::getenv(WaylandDisplayVariable);
+    const bool chosen = requested != nullptr && *requested != '\0';
+    if (!chosen) {
+        sdl_.setHintWithPriority(SDL_HINT_VIDEODRIVER,
+                                 VideoDriver::choices(display, waylandDisplay).c_str(),
+                                 SDL_HINT_OVERRIDE);
+    }
     if (sdl_.initSubSystem(SDL_INIT_VIDEO) != 0) {
-        failure = reason(sdl_, "no display to open a window on");
+        const bool named = (display != nullptr && *display != '\0') ||
+                           (waylandDisplay != nullptr && *waylandDisplay != '\0');
+        failure = reason(sdl_, chosen || named ? "no display to open a window on"
+                                               : "no display to open a window on (DISPLAY and "
+                                                 "WAYLAND_DISPLAY are unset)");
         return false;
     }
     videoUp_ = true;
     lock.unlock();
+    const char* current = sdl_.getCurrentVideoDriver();
+    const std::string driver = current != nullptr ? current : "";
+    if (!VideoDriver::shows(driver, requested)) {
+        failure = "no display to open a window on: SDL's " + driver + " driver shows nothing";
+        close();
+        return false;
+    }
+    sdlWaits_ = VideoDriver::waitsForEvents(driver);
+    readsInput_ = VideoDriver::readsInput(driver);
+    if (driver == "x11") LostDisplay::watch(options_.displayLost);
 
     int factor = 1;
     SDL_Rect room{};
@@ -121,7 +160,8 @@ bool SdlWindow::create(std::string& failure) {
         }
     }
     options_.icon = nullptr;
-    wakeUp_ = std::make_unique<SdlWakeUp>(sdl_);
+    wakeUp_ = std::make_unique<SdlWakeUp>(
+        sdl_, sdlWaits_ ? SdlWakeUp::Mode::IntoSdlQueue : SdlWakeUp::Mode::OwnWait);
     sdl_.startTextInput();
     sdl_.showWindow(window_);
     if (sdl_.getWindowSurface(window_) == nullptr) {
@@ -146,8 +186,10 @@ void SdlWindow::upload(const RgbaImage& picture, int firstLine, int lineCount) {
     }
 }
 
+bool SdlWindow::isOpen() const { return window_ != nullptr && !LostDisplay::lost(); }
+
 void SdlWindow::show() {
-    if (window_ == nullptr) return;
+    if (!isOpen()) return;
     // The window's surface is made anew after a resize; then everything is drawn again.
     SDL_Surface* surface = sdl_.getWindowSurface(window_);
     if (surface == nullptr) return;
@@ -256,21 +298,19 @@ void SdlWindow::dump(const SDL_Surface& surface) {
 
 void SdlWindow::trace(const char* what) {
     if (trace_ == nullptr) return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(trace_, "%s %lld\n", what,
-                 static_cast<long long>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec);
+    std::fprintf(trace_, "%s %lld\n", what, static_cast<long long>(nowNs()));
     std::fflush(trace_);
 }
 
 bool SdlWindow::pollEvent(SDL_Event& event) {
-    if (!videoUp_ || sdl_.pollEvent(&event) != 1) return false;
+    if (!videoUp_ || LostDisplay::lost() || sdl_.pollEvent(&event) != 1) return false;
     if (event.type == SDL_KEYDOWN) trace("key");
     return true;
 }
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
-    if (!videoUp_) return false;
+    if (!videoUp_ || LostDisplay::lost()) return false;
+    if (!sdlWaits_) return waitOwnEvent(event, timeoutNs);
     int timeoutMs = -1;
     if (timeoutNs != Never) {
         const std::int64_t ms = (timeoutNs + NsPerMs - 1) / NsPerMs;
@@ -282,19 +322,47 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     return true;
 }
 
+bool SdlWindow::waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs) {
+    const std::int64_t deadline = timeoutNs == Never ? Never : nowNs() + timeoutNs;
+    for (;;) {
+        if (pollEvent(event)) return true;
+        std::int64_t sleep = Never;
+        if (deadline != Never) {
+            sleep = deadline - nowNs();
+            if (sleep <= 0) return false;
+        }
+        if (readsInput_) sleep = std::min(sleep, InputLookNs);
+        // Woken by a signal: the caller looks for what it brought.
+        if (wakeUp_ == nullptr || wakeUp_->wait(sleep)) return false;
+    }
+}
+
+std::int64_t SdlWindow::nowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
+}
+
 void SdlWindow::toggleFullScreen() {
-    if (window_ == nullptr) return;
+    if (!isOpen()) return;
     const bool full = (sdl_.getWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     sdl_.setWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlWindow::showPointer(bool shown) {
-    if (window_ == nullptr || shown == pointerShown_) return;
+    if (!isOpen() || shown == pointerShown_) return;
     sdl_.showCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     pointerShown_ = shown;
 }
 
 void SdlWindow::close() {
+    if (LostDisplay::lost()) {
+        if (wakeUp_ != nullptr) leftWithTheDisplay = wakeUp_.release();
+        window_ = nullptr;
+        surface_ = nullptr;
+        videoUp_ = false;
+        return;
+    }
     // No event is pushed once the video is down.
     wakeUp_.reset();
     if (window_ != nullptr) sdl_.stopTextInput();

@@ -34,11 +34,15 @@ class SdlWindow final : public WindowEvents {
         // monotonic clock's nanoseconds) and each picture sent to the display ("shown" and its
         // nanoseconds), for the window's benchmark.
         std::string tracePath;
+        // Called on the program's thread when the X server goes away under the window; ends the
+        // program as a hang-up does and never returns. None: the process ends with status 0.
+        void (*displayLost)() = nullptr;
     };
 
     // Loads SDL, brings up its video with SDL's own signal handlers off, and opens the window at
     // the largest whole factor that fits the display, black, taking text input; nullptr with
-    // SDL's reason in failure when any of it cannot be had.
+    // SDL's reason in failure when any of it cannot be had, or when SDL came up only on a driver
+    // that shows nothing (VideoDriver::shows).
     static std::unique_ptr<SdlWindow> open(const Options& options, std::string& failure);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -53,16 +57,18 @@ class SdlWindow final : public WindowEvents {
     void redrawAll() { whole_ = true; }
 
     bool pollEvent(SDL_Event& event) override;
-    // The timeout is rounded up to SDL's milliseconds; a signal cuts the wait short through
-    // SdlWakeUp.
+    // A signal cuts the wait short through SdlWakeUp. Where SDL's wait sleeps until an event,
+    // it is SDL's, the timeout rounded up to its milliseconds; elsewhere the window sleeps on
+    // SdlWakeUp's pipe and looks for SDL's events between its sleeps (VideoDriver::readsInput).
     bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) override;
     void toggleFullScreen() override;
     void showPointer(bool shown) override;
 
     // The window closed and SDL's video given back; nothing of the window works afterwards. Safe
-    // to run twice.
+    // to run twice. After the display was lost it calls nothing of SDL's video: the connection is
+    // dead, and the wake-up, whose thread may be held in it, is left as it stands.
     void close();
-    bool isOpen() const { return window_ != nullptr; }
+    bool isOpen() const;
 
   private:
     SdlWindow(const SdlLibrary& sdl, const Options& options);
@@ -71,12 +77,17 @@ class SdlWindow final : public WindowEvents {
     void drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end);
     void dump(const SDL_Surface& surface);
     void trace(const char* what);
+    // The wait where SDL's own would look every millisecond: on the wake-up's pipe.
+    bool waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs);
+    static std::int64_t nowNs();
 
     const SdlLibrary& sdl_;
     Options options_;
     RgbaImage picture_;
     std::vector<std::uint8_t> line_;  // one picture line in the surface's pixel format
     bool videoUp_ = false;
+    bool sdlWaits_ = false;    // SDL's event wait sleeps until an event on this driver
+    bool readsInput_ = false;  // the driver has input of its own to look for
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
     int surfaceWidth_ = 0;

@@ -112,7 +112,7 @@ struct TrapReport {
     unsigned char code = 0;
     std::uint32_t position = 0;
 };
-void sendReport(const FatalReport& report) {
+void sendReport(void* /*context*/, const FatalReport& report) {
     const TrapReport sent{static_cast<unsigned char>(report.code), report.position};
     [[maybe_unused]] ssize_t n = ::write(reportPipe, &sent, sizeof sent);
     _exit(0);
@@ -151,7 +151,7 @@ TEST(HostSignalsTrapTest, DivideTrapIsDivisionByZeroAtTheTrap) {
     const std::string got = runChild(
         [] {
             BreakMark mark;
-            FatalError::setEnding(&sendReport);
+            FatalError::setEnding({&sendReport, nullptr});
             HostSignals signals({&wake, &restoreTerminal});
             signals.install({&mark, &silence, nullptr});
             HostSignals::runTrapped(&divideByZero, nullptr);

@@ -52,23 +52,43 @@ TEST(IconPictureTest, EnlargesTheCellsAndCentresThem) {
     }
 }
 
-// Below the picture's own size the square shows its middle, and nothing is drawn outside it.
-TEST(IconPictureTest, ASmallerSquareShowsTheMiddle) {
-    const RgbaImage whole = IconPicture::draw(IconPicture::MinSize);
-    const int wholeLeft = (IconPicture::MinSize - IconPicture::Width) / 2;
-    const int wholeTop = (IconPicture::MinSize - IconPicture::Height) / 2;
-    for (int size : {1, 16, IconPicture::MinSize - 1}) {
-        const RgbaImage icon = IconPicture::draw(size);
-        ASSERT_EQ(icon.width(), size);
-        ASSERT_EQ(icon.height(), size);
-        const int left = wholeLeft + (IconPicture::Width - size) / 2;
-        const int top = wholeTop + (IconPicture::Height - size) / 2;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                ASSERT_EQ(icon.pixel(x, y), whole.pixel(left + x, top + y))
-                    << "size " << size << " at " << x << "," << y;
+// Below the picture's own size the square shows the whole picture reduced, no fragment of it: each
+// pixel is the rounded mean of its block of the enlarged square, so the light is kept.
+TEST(IconPictureTest, ASmallerSquareIsTheWholePictureReduced) {
+    struct Case {
+        int size;
+        int reduction;
+    };
+    for (const Case c :
+         {Case{1, 32}, Case{16, 2}, Case{20, 2}, Case{IconPicture::MinSize - 1, 2}}) {
+        const RgbaImage icon = IconPicture::draw(c.size);
+        const RgbaImage whole = IconPicture::draw(c.size * c.reduction);
+        ASSERT_EQ(icon.width(), c.size);
+        ASSERT_EQ(icon.height(), c.size);
+        long iconLight = 0;
+        long wholeLight = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) wholeLight += whole.pixel(x, y).green;
+        }
+        for (int y = 0; y < c.size; ++y) {
+            for (int x = 0; x < c.size; ++x) {
+                int sum = 0;
+                for (int dy = 0; dy < c.reduction; ++dy) {
+                    for (int dx = 0; dx < c.reduction; ++dx) {
+                        sum += whole.pixel(x * c.reduction + dx, y * c.reduction + dy).green;
+                    }
+                }
+                const int area = c.reduction * c.reduction;
+                ASSERT_EQ(icon.pixel(x, y).green, (sum + area / 2) / area)
+                    << "size " << c.size << " at " << x << "," << y;
+                iconLight += icon.pixel(x, y).green;
             }
         }
+        EXPECT_GT(wholeLight, 0);
+        EXPECT_NEAR(static_cast<double>(iconLight * c.reduction * c.reduction),
+                    static_cast<double>(wholeLight),
+                    c.size * c.size * c.reduction * c.reduction / 2.0)
+            << "size " << c.size;
     }
 }
 }  // namespace

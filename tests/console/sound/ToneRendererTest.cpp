@@ -119,7 +119,7 @@ struct Playback {
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player{output, breakMark, presentation, screen};
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
     std::vector<std::uint16_t> divisors;  // of the entries, in order
     std::vector<std::uint32_t> ticks;
 

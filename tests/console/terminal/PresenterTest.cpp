@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console/Cp437.h"
@@ -17,6 +19,11 @@ namespace {
 constexpr int Rows = ScreenGrid::Rows;
 constexpr int Columns = ScreenGrid::Columns;
 constexpr TerminalSize Exact{Rows, Columns};
+using Place = GridPlace;
+// A terminal of 132x43 has 52 columns and 18 rows to spare: the grid, centred, stands after 26
+// columns and 9 rows of them.
+constexpr TerminalSize Large{43, 132};
+constexpr Place LargePlace{9, 26};
 
 // A grid holding every one of the 256 codes, several times over, in attribute 0x07.
 ScreenGrid allCodes() {
@@ -37,10 +44,17 @@ bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code ==
 
 // The last feed wrote every cell whose look changed from `before` to `after` and, besides them,
 // only unchanged blanks lying between changed cells of their row, at most BlankGapLimit side by
-// side.
+// side, all of them in the grid's place and nothing outside it.
 ::testing::AssertionResult wroteChangesAndGapsOnly(const TerminalModel& model,
                                                    const ScreenGrid& before,
-                                                   const ScreenGrid& after) {
+                                                   const ScreenGrid& after, Place place = {}) {
+    for (const auto& [row, column] : model.written) {
+        if (row <= place.rows || row > place.rows + Rows || column <= place.columns ||
+            column > place.columns + Columns) {
+            return ::testing::AssertionFailure()
+                   << "terminal cell " << row << "," << column << " outside the grid written";
+        }
+    }
     const auto changed = [&](int row, int column) {
         const Cell& a = before.at(row, column);
         const Cell& b = after.at(row, column);
@@ -48,7 +62,8 @@ bool isBlank(std::uint8_t code) { return code == 0x00 || code == 0x20 || code ==
     };
     for (int row = 1; row <= Rows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
-            const bool written = model.written.count({row, column}) != 0;
+            const bool written =
+                model.written.count({place.rows + row, place.columns + column}) != 0;
             if (changed(row, column)) {
                 if (!written) {
                     return ::testing::AssertionFailure()
@@ -220,15 +235,25 @@ void PrintTo(const HerderStepCase& c, std::ostream* os) { *os << c.name; }
 
 class PresenterHerderStepTest : public ::testing::TestWithParam<HerderStepCase> {};
 
+void stepCostsItsBytes(const HerderStepCase& c, TerminalSize size, Place place);
+
 // A herder step (a space where it stood, its glyph beside it) costs a fixed number of bytes after
-// the step before it, a clock's change with it, between them or not, and both terminals show it.
+// the step before it, a clock's change with it, between them or not, the same in an 80x25
+// terminal and with the grid centred in a 132x43 one, and both terminals show it.
 TEST_P(PresenterHerderStepTest, StepCostsItsBytes) {
     const HerderStepCase& c = GetParam();
+    for (const auto& [size, place] : {std::pair{Exact, Place{}}, std::pair{Large, LargePlace}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        stepCostsItsBytes(c, size, place);
+    }
+}
+
+void stepCostsItsBytes(const HerderStepCase& c, TerminalSize size, Place place) {
     Presenter presenter;
-    TerminalModel narrow(Exact);
-    TerminalModel wide(Exact, true);
+    TerminalModel narrow(size);
+    TerminalModel wide(size, true);
     auto present = [&](const ScreenGrid& grid) {
-        std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+        std::string bytes = presenter.frame(grid, Cursor{}, size).bytes;
         narrow.feed(bytes);
         wide.feed(bytes);
         return bytes;
@@ -260,8 +285,8 @@ TEST_P(PresenterHerderStepTest, StepCostsItsBytes) {
     EXPECT_EQ(bytes.size(), c.bytes) << visible(bytes);
     EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
     EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
-    narrow.expectShows(grid);
-    wide.expectShows(grid);
+    narrow.expectShows(grid, place);
+    wide.expectShows(grid, place);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,13 +365,17 @@ TEST(PresenterRuns, AmbiguousGlyphsInEveryPosition) {
 }
 
 // Frames of random changes, in clusters over neighbouring rows and columns and in several colours,
-// keep both terminals (UTF-8 and ASCII alike) showing the grid while sending only the cells that
-// changed and the blanks among them, whether the frame is small enough for every order of its runs
-// to be weighed or not.
+// keep both terminals (UTF-8 and ASCII alike, 80x25 and 132x43 with the grid centred) showing the
+// grid while sending only the cells that changed and the blanks among them, whether the frame is
+// small enough for every order of its runs to be weighed or not.
 TEST(PresenterRuns, RandomFramesShowTheGrid) {
-    for (const TerminalCharset charset :
-         {TerminalCharset::Utf8, TerminalCharset::AsciiWithLineDrawing}) {
-        SCOPED_TRACE(charset == TerminalCharset::Utf8 ? "UTF-8" : "ASCII");
+    for (const auto& [charset, size, place] :
+         {std::tuple{TerminalCharset::Utf8, Exact, Place{}},
+          std::tuple{TerminalCharset::AsciiWithLineDrawing, Exact, Place{}},
+          std::tuple{TerminalCharset::Utf8, Large, LargePlace},
+          std::tuple{TerminalCharset::AsciiWithLineDrawing, Large, LargePlace}}) {
+        SCOPED_TRACE(std::string(charset == TerminalCharset::Utf8 ? "UTF-8 " : "ASCII ") +
+                     std::to_string(size.columns) + "x" + std::to_string(size.rows));
         constexpr std::uint8_t Codes[] = {'a',  'b',  ' ',  0x00, Herder, Bar,
                                           0xCB, 0xDB, 0x01, 0x03, 0xFF};
         constexpr std::uint8_t Attributes[] = {0x07, 0x07, 0x07, 0x1E, 0x4F, 0x87};
@@ -355,8 +384,8 @@ TEST(PresenterRuns, RandomFramesShowTheGrid) {
         std::mt19937 random(Seed);
         auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         Presenter presenter(charset);
-        TerminalModel narrow(Exact, false, charset);
-        TerminalModel wide(Exact, true, charset);
+        TerminalModel narrow(size, false, charset);
+        TerminalModel wide(size, true, charset);
         ScreenGrid grid = blankGrid();
         ScreenGrid previous = grid;
         for (int frame = 0; frame < Frames; ++frame) {
@@ -372,16 +401,16 @@ TEST(PresenterRuns, RandomFramesShowTheGrid) {
                                          Attributes[below(std::size(Attributes))]};
                 }
             }
-            const std::string bytes = presenter.frame(grid, Cursor{}, Exact).bytes;
+            const std::string bytes = presenter.frame(grid, Cursor{}, size).bytes;
             narrow.feed(bytes);
             wide.feed(bytes);
             SCOPED_TRACE("frame " + std::to_string(frame) + ": " + visible(bytes));
             ASSERT_TRUE(narrow.errors.empty()) << narrow.errors.front();
             ASSERT_TRUE(wide.errors.empty()) << wide.errors.front();
             EXPECT_TRUE(
-                wroteChangesAndGapsOnly(narrow, frame == 0 ? erasedGrid() : previous, grid));
-            narrow.expectShows(grid);
-            wide.expectShows(grid);
+                wroteChangesAndGapsOnly(narrow, frame == 0 ? erasedGrid() : previous, grid, place));
+            narrow.expectShows(grid, place);
+            wide.expectShows(grid, place);
             previous = grid;
         }
     }
@@ -429,32 +458,136 @@ TEST_F(PresenterTest, ColoursExplicitAndNotRepeated) {
     EXPECT_EQ(model.colourChanges, changes);
 }
 
-// A terminal smaller than the grid gets a notice once; grown again, it gets the whole grid.
+// The notice's row as a terminal of this many columns shows it: centred where it fits, else what
+// fits of it from the first column.
+std::string noticeRow(const std::string& notice, int columns) {
+    const auto room = static_cast<std::size_t>(columns);
+    if (notice.size() >= room) return notice.substr(0, room);
+    const std::size_t before = (room - notice.size()) / 2;
+    return std::string(before, ' ') + notice + std::string(room - before - notice.size(), ' ');
+}
+
+// A terminal smaller than the grid gets a notice once, on its middle row and centred there, and
+// nothing else; grown again, it gets the whole grid, centred.
 TEST_F(PresenterTest, SmallTerminalNoticeAndRecovery) {
     ScreenGrid grid = allCodes();
     show(grid);
+    const std::string notice25 = "Please make this window at least 80 x 25.";
 
-    const TerminalSize small{24, 80};
-    TerminalModel smallModel(small);
-    smallModel.feed(presenter.frame(grid, Cursor{}, small).bytes);
-    EXPECT_TRUE(smallModel.errors.empty());
-    EXPECT_NE(smallModel.rowText(1).find("80 x 25"), std::string::npos) << smallModel.rowText(1);
-    EXPECT_EQ(smallModel.rowText(2), std::string(80, ' '));
+    struct NoticeCase {
+        TerminalSize size;
+        int row;  // the terminal's middle row
+    };
+    for (const NoticeCase& c : {NoticeCase{{24, 80}, 12}, NoticeCase{{30, 60}, 15},
+                                NoticeCase{{43, 79}, 22}, NoticeCase{{9, 30}, 5}}) {
+        SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+        TerminalModel small(c.size);
+        small.feed(presenter.frame(grid, Cursor{}, c.size).bytes);
+        EXPECT_TRUE(small.errors.empty()) << small.errors.front();
+        for (int row = 1; row <= c.size.rows; ++row) {
+            EXPECT_EQ(small.rowText(row), row == c.row ? noticeRow(notice25, c.size.columns)
+                                                       : std::string(c.size.columns, ' '))
+                << "row " << row;
+        }
+        grid.at(2, 2).code = grid.at(2, 2).code == 'q' ? 'r' : 'q';
+        EXPECT_EQ(presenter.frame(grid, Cursor{}, c.size).bytes, "");
+    }
 
-    grid.at(2, 2).code = 'q';
-    EXPECT_EQ(presenter.frame(grid, Cursor{}, small).bytes, "");
-
-    const TerminalSize narrower{30, 60};
-    TerminalModel narrowModel(narrower);
-    narrowModel.feed(presenter.frame(grid, Cursor{}, narrower).bytes);
-    EXPECT_TRUE(narrowModel.errors.empty());
-    EXPECT_NE(narrowModel.rowText(1).find("window"), std::string::npos);
-
-    TerminalModel grown(TerminalSize{30, 100});
-    grown.feed(presenter.frame(grid, Cursor{}, TerminalSize{30, 100}).bytes);
+    const TerminalSize grownSize{30, 100};
+    TerminalModel grown(grownSize);
+    grown.feed(presenter.frame(grid, Cursor{}, grownSize).bytes);
     EXPECT_TRUE(grown.errors.empty());
-    grown.expectShows(grid);
-    EXPECT_TRUE(wroteChangesAndGapsOnly(grown, erasedGrid(), grid));
+    grown.expectShows(grid, Place{2, 10});
+    grown.expectNothingBeside(Place{2, 10});
+    EXPECT_TRUE(wroteChangesAndGapsOnly(grown, erasedGrid(), grid, Place{2, 10}));
+}
+
+struct PlaceCase {
+    const char* name;
+    TerminalSize size;
+    Place place;
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// In a terminal larger than the grid the grid stands centred, an odd row or column to spare left
+// below it or on its right: the first frame draws it there and nothing beside it, later frames
+// send only the changed cells there, the visible cursor stands at its cell there, and the end
+// leaves the cursor at the terminal's first column below the grid's last text.
+TEST_P(PresenterPlaceTest, GridStandsCentred) {
+    const PlaceCase& c = GetParam();
+    Presenter presenter;
+    TerminalModel narrow(c.size);
+    TerminalModel wide(c.size, true);
+    auto present = [&](const ScreenGrid& grid, const Cursor& cursor) {
+        const std::string bytes = presenter.frame(grid, cursor, c.size).bytes;
+        narrow.feed(bytes);
+        wide.feed(bytes);
+        EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+        EXPECT_TRUE(wide.errors.empty()) << wide.errors.front();
+    };
+    // Every code, on every row but the legend's, which a terminal of 24 rows has no room for.
+    ScreenGrid grid = allCodes();
+    for (int column = 1; column <= Columns; ++column) grid.at(Rows, column).code = 0;
+    present(grid, Cursor{});
+    narrow.expectShows(grid, c.place);
+    wide.expectShows(grid, c.place);
+    narrow.expectNothingBeside(c.place);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(narrow, erasedGrid(), grid, c.place));
+
+    const ScreenGrid before = grid;
+    put(grid, 1, 1, "corner");
+    put(grid, 12, 38, "ëÍ");
+    grid.at(24, Columns).code = 'z';
+    present(grid, Cursor{12, 40, true});
+    narrow.expectShows(grid, c.place);
+    wide.expectShows(grid, c.place);
+    EXPECT_TRUE(wroteChangesAndGapsOnly(narrow, before, grid, c.place));
+    EXPECT_TRUE(narrow.cursorVisible);
+    EXPECT_EQ(narrow.row, c.place.rows + 12);
+    EXPECT_EQ(narrow.column, c.place.columns + 40);
+
+    narrow.feed(presenter.finish(grid, Cursor{12, 40, true}, c.size));
+    EXPECT_TRUE(narrow.errors.empty()) << narrow.errors.front();
+    narrow.expectShows(grid, c.place);
+    EXPECT_EQ(narrow.row, std::min(c.place.rows + 25, c.size.rows));
+    EXPECT_EQ(narrow.column, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresenterPlaceTest,
+                         ::testing::Values(PlaceCase{"Exact", Exact, Place{0, 0}},
+                                           PlaceCase{"Large", Large, LargePlace},
+                                           PlaceCase{"OneToSpare", {26, 81}, Place{0, 0}},
+                                           PlaceCase{"TwoToSpare", {27, 82}, Place{1, 1}},
+                                           PlaceCase{"WideOf24Rows", {24, 100}, Place{0, 10}},
+                                           PlaceCase{"Tall", {60, 80}, Place{17, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new size, with no redraw asked for, clears the terminal and draws the whole grid at the place
+// it has in the new size, and the next frame sends only what changed there.
+TEST(PresenterResize, NewSizeDrawsTheGridAtItsNewPlace) {
+    Presenter presenter;
+    ScreenGrid grid = allCodes();
+    TerminalModel first(Exact);
+    first.feed(presenter.frame(grid, Cursor{}, Exact).bytes);
+    for (const auto& [size, place] : {std::pair{Large, LargePlace}, std::pair{Exact, Place{}},
+                                      std::pair{TerminalSize{31, 90}, Place{3, 5}}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        TerminalModel resized(size);
+        resized.feed(presenter.frame(grid, Cursor{}, size).bytes);
+        EXPECT_TRUE(resized.errors.empty()) << resized.errors.front();
+        EXPECT_EQ(resized.erases, 1);
+        resized.expectShows(grid, place);
+        resized.expectNothingBeside(place);
+        const ScreenGrid before = grid;
+        put(grid, 5, 5, grid.at(5, 5).code == 'x' ? "y" : "x");
+        resized.feed(presenter.frame(grid, Cursor{}, size).bytes);
+        EXPECT_TRUE(wroteChangesAndGapsOnly(resized, before, grid, place));
+        resized.expectShows(grid, place);
+    }
 }
 
 // A redraw request sends every cell again onto a cleared terminal.
@@ -510,7 +643,7 @@ struct FinishCase {
     const char* name;
     int lastTextRow;  // 0: a blank grid
     int cursorRow;    // where the screen's cursor stands
-    int terminalRows;
+    TerminalSize terminal;
     bool cursorVisible;
     int expectedRow;
 };
@@ -522,11 +655,13 @@ class PresenterFinishTest : public ::testing::TestWithParam<FinishCase> {};
 
 // The finish frame leaves the cursor at column 1 where the screen's cursor stands or below the last
 // text if that is lower, within the terminal's own height and without any line end, in the
-// terminal's own colours; text stays as it was drawn, and a blank screen is erased in the
-// terminal's own colours.
+// terminal's own colours; text stays as it was drawn, centred in a larger terminal, and a blank
+// screen is erased in the terminal's own colours, its cursor row counted from the terminal's top.
 TEST_P(PresenterFinishTest, CursorBelowLastText) {
     const FinishCase& c = GetParam();
-    const TerminalSize size{c.terminalRows, Columns};
+    const TerminalSize size = c.terminal;
+    const Place place{std::max(0, (size.rows - Rows) / 2),
+                      std::max(0, (size.columns - Columns) / 2)};
     ScreenGrid grid = blankGrid();
     if (c.lastTextRow > 0) put(grid, c.lastTextRow, 30, "Illegal function call");
     // A no-break space shows nothing, so it is no text either.
@@ -545,24 +680,35 @@ TEST_P(PresenterFinishTest, CursorBelowLastText) {
     if (c.lastTextRow == 0) {
         model.expectErasedInOwnColours();
     } else {
-        model.expectShows(grid);
+        model.expectShows(grid, place);
+        model.expectNothingBeside(place);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresenterFinishTest,
-                         ::testing::Values(FinishCase{"BlankScreen", 0, 1, 25, true, 1},
-                                           FinishCase{"ClearedThenLineEnd", 0, 2, 25, true, 2},
-                                           FinishCase{"ReportOnRow3", 3, 1, 25, true, 4},
-                                           FinishCase{"CursorBelowReport", 2, 4, 25, true, 4},
-                                           FinishCase{"HiddenCursor", 3, 1, 25, false, 4},
-                                           FinishCase{"TextOnRow24", 24, 24, 25, true, 25},
-                                           FinishCase{"TextOnRow25", 25, 24, 25, true, 25},
-                                           FinishCase{"TallTerminal", 25, 24, 40, true, 26},
-                                           FinishCase{"ClearedOn24Rows", 0, 2, 24, true, 2},
-                                           FinishCase{"ReportOnRow3Of24", 3, 1, 24, true, 4},
-                                           FinishCase{"TextOnRow24Of24", 24, 24, 24, true, 24},
-                                           FinishCase{"TextOnRow25Of24", 25, 24, 24, true, 24}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr TerminalSize Short{24, Columns};
+constexpr TerminalSize Tall{40, Columns};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresenterFinishTest,
+    ::testing::Values(FinishCase{"BlankScreen", 0, 1, Exact, true, 1},
+                      FinishCase{"ClearedThenLineEnd", 0, 2, Exact, true, 2},
+                      FinishCase{"ReportOnRow3", 3, 1, Exact, true, 4},
+                      FinishCase{"CursorBelowReport", 2, 4, Exact, true, 4},
+                      FinishCase{"HiddenCursor", 3, 1, Exact, false, 4},
+                      FinishCase{"TextOnRow24", 24, 24, Exact, true, 25},
+                      FinishCase{"TextOnRow25", 25, 24, Exact, true, 25},
+                      // 15 rows to spare: the grid's rows are the terminal's 8 to 32.
+                      FinishCase{"TallTerminal", 25, 24, Tall, true, 33},
+                      FinishCase{"ClearedOn24Rows", 0, 2, Short, true, 2},
+                      FinishCase{"ReportOnRow3Of24", 3, 1, Short, true, 4},
+                      FinishCase{"TextOnRow24Of24", 24, 24, Short, true, 24},
+                      FinishCase{"TextOnRow25Of24", 25, 24, Short, true, 24},
+                      // The grid's rows are the terminal's 10 to 34.
+                      FinishCase{"ClearedCentred", 0, 2, Large, true, 2},
+                      FinishCase{"ReportOnRow3Centred", 3, 1, Large, true, 13},
+                      FinishCase{"CursorBelowReportCentred", 2, 4, Large, true, 13},
+                      FinishCase{"TextOnRow25Centred", 25, 24, Large, true, 35}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The finish frame sends changes still pending, and in a small terminal replaces the notice with
 // what fits of the grid.
@@ -682,7 +828,8 @@ TEST(PresenterHeight, TwentyFourRowsWhileTheLegendRowIsBlank) {
 
     put(grid, 25, 1, "legend");
     model.feed(presenter.frame(grid, Cursor{}, short24).bytes);
-    EXPECT_NE(model.rowText(1).find("at least 80 x 25"), std::string::npos) << model.rowText(1);
+    EXPECT_NE(model.rowText(12).find("at least 80 x 25"), std::string::npos) << model.rowText(12);
+    EXPECT_EQ(model.rowText(1), std::string(80, ' '));
     EXPECT_EQ(model.rowText(24), std::string(80, ' '));
 
     put(grid, 25, 1, "      ");
@@ -693,7 +840,8 @@ TEST(PresenterHeight, TwentyFourRowsWhileTheLegendRowIsBlank) {
     const TerminalSize short23{23, 80};
     TerminalModel shorter(short23);
     shorter.feed(presenter.frame(grid, Cursor{}, short23).bytes);
-    EXPECT_NE(shorter.rowText(1).find("at least 80 x 24"), std::string::npos) << shorter.rowText(1);
+    EXPECT_NE(shorter.rowText(12).find("at least 80 x 24"), std::string::npos)
+        << shorter.rowText(12);
 }
 
 class PresenterAsciiTest : public ::testing::Test {

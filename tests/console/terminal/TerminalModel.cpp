@@ -86,12 +86,12 @@ char32_t TerminalModel::glyphOf(std::uint8_t code) const {
                                : static_cast<char32_t>(standIn.character);
 }
 
-void TerminalModel::expectShows(const ScreenGrid& grid) const {
+void TerminalModel::expectShows(const ScreenGrid& grid, GridPlace place) const {
     int mismatches = 0;
-    for (int r = 1; r <= std::min(Rows, size_.rows); ++r) {
-        for (int c = 1; c <= std::min(Columns, size_.columns); ++c) {
+    for (int r = 1; r <= std::min(Rows, size_.rows - place.rows); ++r) {
+        for (int c = 1; c <= std::min(Columns, size_.columns - place.columns); ++c) {
             const Cell& cell = grid.at(r, c);
-            const ModelCell& shown = at(r, c);
+            const ModelCell& shown = at(place.rows + r, place.columns + c);
             if (shown.glyph != glyphOf(cell.code) || shown.attribute != cell.attribute) {
                 if (++mismatches <= 5) {
                     ADD_FAILURE() << "cell " << r << "," << c << " code " << int(cell.code)
@@ -102,6 +102,19 @@ void TerminalModel::expectShows(const ScreenGrid& grid) const {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+void TerminalModel::expectNothingBeside(GridPlace place) const {
+    int shown = 0;
+    for (int r = 1; r <= size_.rows; ++r) {
+        for (int c = 1; c <= size_.columns; ++c) {
+            const bool inGrid = r > place.rows && r <= place.rows + Rows && c > place.columns &&
+                                c <= place.columns + Columns;
+            const ModelCell& cell = at(r, c);
+            if (!inGrid && cell.glyph != U' ') ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 0) << "cells outside the grid show something";
 }
 
 void TerminalModel::expectErasedInOwnColours() const {

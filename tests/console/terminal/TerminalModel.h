@@ -16,6 +16,12 @@
 #include "console/ScreenGrid.h"
 #include "console/Terminal.h"
 
+// Where a grid stands in the terminal: the rows and the columns before its first cell.
+struct GridPlace {
+    int rows = 0;
+    int columns = 0;
+};
+
 class TerminalModel {
   public:
     struct ModelCell {
@@ -31,8 +37,11 @@ class TerminalModel {
     const ModelCell& at(int row, int column) const {
         return cells_[(row - 1) * size_.columns + (column - 1)];
     }
-    // Every cell of the grid that the terminal can show, glyph and colours, as the terminal has it.
-    void expectShows(const ScreenGrid& grid) const;
+    // Every cell of the grid that the terminal can show, glyph and colours, as the terminal has it
+    // at the grid's place.
+    void expectShows(const ScreenGrid& grid, GridPlace place = {}) const;
+    // Every cell outside the grid's place is blank, as an erase left it.
+    void expectNothingBeside(GridPlace place) const;
     // Every cell blank in the terminal's own colours.
     void expectErasedInOwnColours() const;
     // True when the colours now set are the terminal's own.

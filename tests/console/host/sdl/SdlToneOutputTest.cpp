@@ -47,7 +47,7 @@ struct SoundRig {
     BreakMark breakMark;
     NoPresentation presentation;
     TextScreen screen;
-    MusicPlayer player{output, breakMark, presentation, screen};
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
 
     // Waits, through the output's own waits, until the player has fallen silent.
     bool waitUntilSilent() {

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +23,9 @@ constexpr std::int64_t Ms = 1'000'000;
 // Generous: only a broken wake-up would take this long.
 constexpr std::int64_t WakeBoundNs = 30'000 * Ms;
 constexpr const char* DumpName = "window.pam";
+constexpr std::int64_t WaitNs = 300 * Ms;
+// A wait that sleeps leaves the processor once, or a few times for the machine's own reasons.
+constexpr long FewSwitches = 20;
 
 // A window on SDL's offscreen driver, which draws into memory with no display at all; every picture
 // it shows is read back into a file of the scratch directory.
@@ -72,18 +76,33 @@ TEST_F(SdlWindowTest, ShowsTheUploadedPictureAsItIs) {
     EXPECT_EQ(PamImage::difference(rasterizer.frame(), *picture), "");
 }
 
-// A wake-up from a signal handler ends a wait that would otherwise last forever.
+// A wake-up from a signal handler ends a wait that would otherwise last its whole timeout, on a
+// driver whose waits the window makes on its own pipe (offscreen) as where SDL's wait is used.
 TEST_F(SdlWindowTest, WakeUpEndsTheWait) {
     std::thread signaller([] { SdlWakeUp::wakeFromSignal(); });
     SDL_Event event{};
     const auto before = std::chrono::steady_clock::now();
-    bool woke = false;
-    while (!woke &&
-           std::chrono::steady_clock::now() - before < std::chrono::nanoseconds{WakeBoundNs}) {
-        woke = window->waitEvent(event, WakeBoundNs) && event.type == SDL_USEREVENT;
-    }
+    window->waitEvent(event, WakeBoundNs);
+    const auto waited = std::chrono::steady_clock::now() - before;
     signaller.join();
-    EXPECT_TRUE(woke);
+    EXPECT_LT(waited, std::chrono::nanoseconds{WakeBoundNs});
+}
+
+// Where SDL's own wait would look for events every millisecond (offscreen), the window's wait
+// sleeps through to its deadline: its thread hardly leaves the processor in a wait of 300 ms,
+// where a millisecond's polling would leave it about 300 times.
+TEST_F(SdlWindowTest, WaitOnADriverWithoutAnEventWaitSleeps) {
+    SDL_Event event{};
+    while (window->pollEvent(event)) {
+    }
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(window->waitEvent(event, WaitNs));
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::nanoseconds{WaitNs});
+    EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, FewSwitches);
 }
 
 // After the close nothing of the window works and nothing fails: no event, no picture.
