@@ -10,12 +10,39 @@ constexpr int WeightShift = 8;
 constexpr int WeightOne = 1 << WeightShift;
 constexpr int WeightHalf = WeightOne / 2;
 
+// Eight bytes at a time, each in a 16-bit lane of its own: a byte times a weight of at most
+// WeightOne, plus the other's and the rounding half, stays under 65536.
+constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFULL;
+constexpr std::uint64_t Halves = 0x0080008000800080ULL;
+
+std::uint64_t blendWord(std::uint64_t first, std::uint64_t second, std::uint64_t keep,
+                        std::uint64_t weight) {
+    const std::uint64_t even =
+        (((first & EvenBytes) * keep + (second & EvenBytes) * weight + Halves) >> WeightShift) &
+        EvenBytes;
+    const std::uint64_t odd =
+        ((((first >> 8) & EvenBytes) * keep + ((second >> 8) & EvenBytes) * weight + Halves) >>
+         WeightShift) &
+        EvenBytes;
+    return even | (odd << 8);
+}
+
 void blend(const std::uint8_t* first, const std::uint8_t* second, int weight, std::uint8_t* out,
            std::size_t bytes) {
-    const int keep = WeightOne - weight;
-    for (std::size_t at = 0; at < bytes; ++at) {
-        out[at] = static_cast<std::uint8_t>((first[at] * keep + second[at] * weight + WeightHalf) >>
-                                            WeightShift);
+    const auto keep = static_cast<std::uint64_t>(WeightOne - weight);
+    const auto other = static_cast<std::uint64_t>(weight);
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes; at += sizeof(std::uint64_t)) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, first + at, sizeof a);
+        std::memcpy(&b, second + at, sizeof b);
+        const std::uint64_t mixed = blendWord(a, b, keep, other);
+        std::memcpy(out + at, &mixed, sizeof mixed);
+    }
+    for (; at < bytes; ++at) {
+        out[at] = static_cast<std::uint8_t>(
+            (first[at] * (WeightOne - weight) + second[at] * weight + WeightHalf) >> WeightShift);
     }
 }
 }  // namespace
