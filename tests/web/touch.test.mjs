@@ -119,44 +119,48 @@ for (const viewport of Viewports) {
             assert.ok(!overlap(box, canvas), `${name} lies over the picture: ${JSON.stringify({ box, canvas })}`);
             boxes.set(name, box);
         }
-        assert.ok(canvas.left >= 0 && canvas.top >= 0 && canvas.right <= viewport.width && canvas.bottom <= viewport.height,
+        assert.ok(canvas.left >= 0 && canvas.top >= 0 &&
+            canvas.right <= viewport.width && canvas.bottom <= viewport.height,
             `the picture is outside the viewport: ${JSON.stringify(canvas)}`);
         if (viewport.name === 'portrait') {
             assert.ok(Math.abs(canvas.width - viewport.width) <= 1, `the picture is ${canvas.width} wide`);
             for (const [name, box] of boxes) assert.ok(box.top >= canvas.bottom, `${name} is not under the picture`);
         } else {
-            for (const name of PadControls) assert.ok(boxes.get(name).right <= canvas.left, `${name} is not left of the picture`);
-            for (const name of Controls.slice(4)) assert.ok(boxes.get(name).left >= canvas.right, `${name} is not right of the picture`);
+            for (const name of PadControls) {
+                assert.ok(boxes.get(name).right <= canvas.left, `${name} is not left of the picture`);
+            }
+            for (const name of Controls.slice(4)) {
+                assert.ok(boxes.get(name).left >= canvas.right, `${name} is not right of the picture`);
+            }
         }
         // The labels the game's own lines give the keys.
         assert.deepEqual(await evaluate(page, `${JSON.stringify(Controls.slice(4))}.map((name) =>
             document.querySelector('[aria-label="' + name + '"]').textContent)`),
         ['space bar start', 'F1 title screen', 'F4 new round', 'F10 quit', 'Ctrl-C silence']);
 
-        // Swipes over the picture and over the pad, a long press on a button and a pinch: no
-        // scroll, no zoom, no selection.
+        // A swipe over the picture, one from the pad up the page and a pinch that spreads over the
+        // picture: no scroll, no zoom, no selection.
         const still = `({ x: window.scrollX, y: window.scrollY, scale: visualViewport.scale,
-            overflows: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
+            overflows: document.documentElement.scrollHeight > innerHeight ||
+                document.documentElement.scrollWidth > innerWidth,
             selected: String(getSelection()) })`;
         const unmoved = { x: 0, y: 0, scale: 1, overflows: false, selected: '' };
         assert.deepEqual(await evaluate(page, still), unmoved);
         const pad = boxes.get('ArrowDown');
-        for (const [from, to] of [[{ x: canvas.left + 20, y: canvas.bottom - 10 }, { x: canvas.right - 20, y: canvas.top + 10 }],
-            [{ x: pad.left + 5, y: pad.top + 5 }, { x: pad.left + 5, y: 2 }]]) {
-            await touch(page, 'touchStart', [from]);
-            for (let i = 1; i <= 8; i += 1) {
-                await touch(page, 'touchMove', [{ x: from.x + ((to.x - from.x) * i) / 8, y: from.y + ((to.y - from.y) * i) / 8 }]);
-            }
+        const centre = { x: canvas.left + canvas.width / 2, y: canvas.top + canvas.height / 2 };
+        const along = (from, to, i) => ({ ...from, x: from.x + ((to.x - from.x) * i) / 8, y: from.y + ((to.y - from.y) * i) / 8 });
+        const gestures = [
+            [[{ x: canvas.left + 20, y: canvas.bottom - 10 }, { x: canvas.right - 20, y: canvas.top + 10 }]],
+            [[{ x: pad.left + 5, y: pad.top + 5 }, { x: pad.left + 5, y: 2 }]],
+            [[{ x: centre.x - 10, y: centre.y, id: 0 }, { x: centre.x - 90, y: centre.y }],
+                [{ x: centre.x + 10, y: centre.y, id: 1 }, { x: centre.x + 90, y: centre.y }]],
+        ];
+        for (const fingers of gestures) {
+            await touch(page, 'touchStart', fingers.map(([from]) => from));
+            for (let i = 1; i <= 8; i += 1) await touch(page, 'touchMove', fingers.map(([from, to]) => along(from, to, i)));
             await lift(page);
             assert.deepEqual(await evaluate(page, still), unmoved);
         }
-        const centre = { x: canvas.left + canvas.width / 2, y: canvas.top + canvas.height / 2 };
-        await touch(page, 'touchStart', [{ x: centre.x - 10, y: centre.y, id: 0 }, { x: centre.x + 10, y: centre.y, id: 1 }]);
-        for (let i = 1; i <= 8; i += 1) {
-            await touch(page, 'touchMove', [{ x: centre.x - 10 - 10 * i, y: centre.y, id: 0 }, { x: centre.x + 10 + 10 * i, y: centre.y, id: 1 }]);
-        }
-        await lift(page);
-        assert.deepEqual(await evaluate(page, still), unmoved);
         assert.deepEqual(errors, []);
         await page.close();
     });
