@@ -37,6 +37,7 @@
 #include "console/MusicPlayer.h"
 #include "console/MusicString.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/sdl/SdlToneOutput.h"
 #include "game/Tunes.h"
@@ -224,7 +225,8 @@ int main(int argc, char** argv) {
     SdlToneOutput output(clock);
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation, Termination{});
+    TextScreen screen;
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     Tunes tunes(player);
     Probe probe(player, output, clock);
     output.connect(&probe);

@@ -27,8 +27,9 @@ Console::Console(Ports backends)
                       if (started_ && !ending_) end(TerminationKind::Normal);
                   }),
       clock(ports.monotonic, ports.timeOfDay),
-      keyboard(ports.keys, breakMark, screen, termination),
-      music(ports.tone, breakMark, ports.presentation, termination),
+      pacer(ports.keys, ports.presentation, screen, clock, ports.monotonic),
+      keyboard(pacer, breakMark, screen, termination),
+      music(ports.tone, breakMark, ports.presentation, screen, termination),
       files(ports.fileSystem, termination),
       process(ports.fileSystem, files, screen,
               [this](TerminationKind kind, const Successor* successor) { end(kind, successor); }) {
@@ -74,7 +75,7 @@ void Console::shutDown(TerminationKind kind) {
     music.stop();
     ports.tone.closeDevice();
     screen.setCursorVisible(true);
-    ports.presentation.giveBack();
+    ports.presentation.giveBack(screen.grid(), screen.cursor());
     ports.signals.putBack();
 }
 

@@ -11,6 +11,7 @@
 #include "console/BreakMark.h"
 #include "console/Clock.h"
 #include "console/FatalError.h"
+#include "console/FramePacer.h"
 #include "console/Keyboard.h"
 #include "console/MissingFile.h"
 #include "console/MusicPlayer.h"
@@ -84,6 +85,7 @@ class Console {
     Termination termination;
     TextScreen screen;
     Clock clock;
+    FramePacer pacer;
     Keyboard keyboard;
     MusicPlayer music;
     TextFile files;

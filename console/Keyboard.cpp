@@ -4,8 +4,8 @@
 
 #include "console/BreakMark.h"
 #include "console/FatalError.h"
+#include "console/FramePacer.h"
 #include "console/KeyCodes.h"
-#include "console/KeySource.h"
 #include "console/ScreenCodes.h"
 #include "console/ServiceCall.h"
 #include "console/TextScreen.h"
@@ -21,12 +21,9 @@ constexpr std::size_t LegendTextShown = LegendFieldWidth - 2;
 constexpr std::uint8_t FirstPrintable = 0x20;
 }  // namespace
 
-Keyboard::Keyboard(KeySource& source, BreakMark& breakMark, TextScreen& screen,
+Keyboard::Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen,
                    Termination termination)
-    : source_(source),
-      breakMark_(breakMark),
-      screen_(screen),
-      termination_(std::move(termination)) {}
+    : pacer_(pacer), breakMark_(breakMark), screen_(screen), termination_(std::move(termination)) {}
 
 KeyString Keyboard::poll() {
     termination_.check();
@@ -39,8 +36,8 @@ KeyString Keyboard::poll() {
     }
     if (pendingAt_ < pending_.size()) return KeyString(1, pending_[pendingAt_++]);
 
-    const std::optional<KeyPair> pair = source_.nextPair();
-    // The source may have waited: a request that came meanwhile is acted on before any key.
+    const std::optional<KeyPair> pair = pacer_.nextPair();
+    // The pacer may have waited: a request that came meanwhile is acted on before any key.
     termination_.check();
     if (!pair) return {};
     if (pair->character != 0) return KeyString(1, static_cast<char>(pair->character));

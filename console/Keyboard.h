@@ -1,8 +1,8 @@
 #pragma once
-// The game's only input: a poll that never waits for a key, the function-key texts F1 to F10, the
-// pending text of the key being delivered, and the break mark's code 3. A termination request
-// pending before or after the source's wait ends the program there, through the termination the
-// console hands in.
+// The game's only input: a poll that never waits for a key (the frame pacer sets its pace), the
+// function-key texts F1 to F10, the pending text of the key being delivered, and the break mark's
+// code 3. A termination request pending before or after the pacer's wait ends the program there,
+// through the termination the console hands in.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 #include "console/Termination.h"
 
 class BreakMark;
-class KeySource;
+class FramePacer;
 class TextScreen;
 
 class Keyboard {
@@ -20,7 +20,7 @@ class Keyboard {
     static constexpr int FunctionKeys = 10;
     static constexpr std::size_t MaxTextLength = 15;
 
-    Keyboard(KeySource& source, BreakMark& breakMark, TextScreen& screen, Termination termination);
+    Keyboard(FramePacer& pacer, BreakMark& breakMark, TextScreen& screen, Termination termination);
 
     // A termination request first (the program ends), then the break mark (code 3), then the
     // pending text, then one key pair at most; empty when no key.
@@ -34,7 +34,7 @@ class Keyboard {
   private:
     void redrawLegend();
 
-    KeySource& source_;
+    FramePacer& pacer_;
     BreakMark& breakMark_;
     TextScreen& screen_;
     Termination termination_;

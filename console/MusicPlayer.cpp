@@ -7,6 +7,7 @@
 #include "console/FatalError.h"
 #include "console/Presentation.h"
 #include "console/ServiceCall.h"
+#include "console/TextScreen.h"
 
 namespace {
 // Below this a tone's divisor no longer fits the generator's 16 bits.
@@ -72,10 +73,11 @@ struct State {
 }  // namespace
 
 MusicPlayer::MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
-                         Termination termination)
+                         const TextScreen& screen, Termination termination)
     : output_(output),
       breakMark_(breakMark),
       presentation_(presentation),
+      screen_(screen),
       termination_(std::move(termination)) {
     output_.connect(this);
 }
@@ -185,7 +187,7 @@ std::uint16_t MusicPlayer::divisorFor(std::uint16_t frequency) {
 template <typename Done>
 void MusicPlayer::waitUntil(Done done, bool testBreak) {
     if (done()) return;
-    presentation_.present();
+    presentation_.present(screen_.grid(), screen_.cursor());
     for (;;) {
         const std::uint32_t seen = output_.changeCount();
         // Looked at on every pass, like the break mark: a wait for room or for the end of a note

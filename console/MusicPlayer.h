@@ -14,13 +14,15 @@
 
 class BreakMark;
 class Presentation;
+class TextScreen;
 
 class MusicPlayer final : public ToneSource, public ToneSink {
   public:
-    // Idle, with the settings of start-up; connects itself to the output. Its waits look for a
-    // termination request through the termination handed in.
+    // Idle, with the settings of start-up; connects itself to the output. The screen is presented
+    // before every wait, and the waits look for a termination request through the termination
+    // handed in.
     MusicPlayer(ToneOutput& output, BreakMark& breakMark, Presentation& presentation,
-                Termination termination);
+                const TextScreen& screen, Termination termination);
     ~MusicPlayer() override;
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -66,6 +68,7 @@ class MusicPlayer final : public ToneSource, public ToneSink {
     ToneOutput& output_;
     BreakMark& breakMark_;
     Presentation& presentation_;
+    const TextScreen& screen_;
     Termination termination_;
     MusicSettings settings_;
     NoteQueue queue_;

@@ -14,6 +14,7 @@
 #include "console/MusicPlayer.h"
 #include "console/MusicString.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "tests/support/NoPresentation.h"
 
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation, Termination{});
+    TextScreen screen;
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     unsigned passes = 0;
     output.setWaitHook([&] {
         if (++passes % PassesBeforeStop == 0) {

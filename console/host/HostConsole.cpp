@@ -64,7 +64,6 @@ Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) 
     terminal.setEndHooks({&HostSignals::endRequested, &HostSignals::requestEnd});
     static Console console(
         Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
-    front.attach(console.screen, console.clock);
     console.start();
     return console;
 }

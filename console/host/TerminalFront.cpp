@@ -5,22 +5,25 @@
 #include "console/terminal/TerminalKeySource.h"
 
 TerminalFront::TerminalFront(Terminal& terminal, const MonotonicClock& monotonic)
-    : terminal_(terminal), monotonic_(monotonic) {}
+    : terminal_(terminal),
+      display_(std::make_unique<Display>(terminal)),
+      keys_(std::make_unique<TerminalKeySource>(terminal, monotonic)) {}
 
 TerminalFront::~TerminalFront() = default;
 
-void TerminalFront::attach(const TextScreen& screen, const Clock& clock) {
-    display_ = std::make_unique<Display>(screen, terminal_);
-    keys_ = std::make_unique<TerminalKeySource>(terminal_, *display_, clock, monotonic_);
-}
-
 void TerminalFront::takeOver() { terminal_.enterProgramMode(); }
 
-bool TerminalFront::present() { return display_->present(); }
+bool TerminalFront::present(const ScreenGrid& grid, const Cursor& cursor) {
+    return display_->present(grid, cursor);
+}
 
-void TerminalFront::giveBack() {
-    display_->finish();
+void TerminalFront::giveBack(const ScreenGrid& grid, const Cursor& cursor) {
+    display_->finish(grid, cursor);
     terminal_.restore();
 }
 
-std::optional<KeyPair> TerminalFront::nextPair() { return keys_->nextPair(); }
+std::optional<KeyPair> TerminalFront::takePair() { return keys_->takePair(); }
+
+std::int64_t TerminalFront::heldKeyDeadlineNs() const { return keys_->heldKeyDeadlineNs(); }
+
+void TerminalFront::waitUntil(std::int64_t deadlineNs) { keys_->waitUntil(deadlineNs); }

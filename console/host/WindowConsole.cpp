@@ -57,6 +57,33 @@ void reportAlsoToStandardError(const FatalReport& report) {
 
 // A crash leaves nothing of the window to give back: it goes with the process.
 void nothingToRestore() noexcept {}
+
+// The window's backends and the console over them, built once for the whole run, each handed what
+// it needs as it is built. A report stays in the window until the player has read it; every other
+// end closes it at once, the hand-over before its point of no return.
+struct WindowBackends {
+    WindowBackends(SdlWindow& window, const MonotonicClock& monotonic, ProcessHost& process)
+        : presentation(window, monotonic,
+                       [this](const ScreenGrid& grid, const Cursor& cursor) {
+                           if (console.terminationKind() != TerminationKind::Normal)
+                               keys.holdUntilKey(grid, cursor);
+                       }),
+          hostSignals({&SdlWakeUp::wakeFromSignal, &nothingToRestore}),
+          signals(hostSignals),
+          keys(window, presentation, signals, monotonic),
+          tone(monotonic),
+          console(Console::Ports{presentation, keys, tone, monotonic, process, signals, fileSystem,
+                                 timeOfDay}) {}
+
+    SdlWindowPresentation presentation;
+    HostSignals hostSignals;
+    WindowSignals signals;
+    SdlKeySource keys;
+    SdlToneOutput tone;
+    PosixFileSystem fileSystem;
+    HostTimeOfDay timeOfDay;
+    Console console;
+};
 }  // namespace
 
 Console& WindowConsole::start(HostProcess& process) {
@@ -83,23 +110,10 @@ Console& WindowConsole::start(HostProcess& process) {
         writeStandardError("elephant: cannot open a window: " + failure + "\n");
         process.exit(NoWindowStatus);
     }
-    static SdlWindowPresentation presentation(*window, monotonic);
-    static HostSignals hostSignals({&SdlWakeUp::wakeFromSignal, &nothingToRestore});
-    static WindowSignals signals(hostSignals);
-    static SdlKeySource keys(*window, presentation, signals, monotonic);
-    static SdlToneOutput tone(monotonic);
-    static PosixFileSystem fileSystem;
-    static HostTimeOfDay timeOfDay;
-    static Console console(Console::Ports{presentation, keys, tone, monotonic, process, signals,
-                                          fileSystem, timeOfDay});
-    // A report stays in the window until the player has read it; every other end closes it at
-    // once, the hand-over before its point of no return.
-    presentation.attach(console.screen, [] {
-        if (console.terminationKind() != TerminationKind::Normal) keys.holdUntilKey();
-    });
-    keys.attach(console.clock);
+    static WindowBackends backends(*window, monotonic, process);
+    Console& console = backends.console;
     endAfterLostDisplay = [] {
-        if (!console.ending()) console.end(TerminationKind::Normal);
+        if (!backends.console.ending()) backends.console.end(TerminationKind::Normal);
     };
     console.copyReportsTo(&reportAlsoToStandardError);
     console.start();

@@ -7,21 +7,19 @@
 #include "console/Presentation.h"
 
 class Terminal;
-class TextScreen;
 class Presenter;
 
 class Display final : public Presentation {
   public:
-    Display(const TextScreen& screen, Terminal& terminal);
+    explicit Display(Terminal& terminal);
     ~Display() override;
 
-    bool present() override;
+    bool present(const ScreenGrid& grid, const Cursor& cursor) override;
     // The last presentation before the program ends: the grid as it stands, then the terminal's
     // cursor below the last row that holds text.
-    void finish();
+    void finish(const ScreenGrid& grid, const Cursor& cursor);
 
   private:
-    const TextScreen& screen_;
     Terminal& terminal_;
     std::unique_ptr<Presenter> presenter_;
 };

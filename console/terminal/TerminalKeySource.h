@@ -1,35 +1,32 @@
 #pragma once
-// Key pairs from the terminal's bytes, and the pace of the main loop: when no key waits, the grid
-// is presented and the source waits for the next frame (1/70 s on a fixed schedule), or, when
-// nothing had changed, for a key, the clock's next text or a signal.
+// Key pairs from the terminal's bytes: what has been read is decoded, a lone Escape is held until
+// its delay has passed (it may begin a sequence), and the wait for more is the terminal's read with
+// a deadline, which a signal cuts short.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "console/FrameSchedule.h"
 #include "console/KeySource.h"
 
-class Clock;
 class KeyDecoder;
 class MonotonicClock;
-class Presentation;
 class Terminal;
 
 class TerminalKeySource final : public KeySource {
   public:
-    static constexpr int FramesPerSecond = 70;
-
-    TerminalKeySource(Terminal& terminal, Presentation& presentation, const Clock& clock,
-                      const MonotonicClock& monotonic);
+    TerminalKeySource(Terminal& terminal, const MonotonicClock& monotonic);
     ~TerminalKeySource() override;
+    TerminalKeySource(const TerminalKeySource&) = delete;
+    TerminalKeySource& operator=(const TerminalKeySource&) = delete;
 
-    std::optional<KeyPair> nextPair() override;
+    // The next decoded key, after reading what the terminal already has.
+    std::optional<KeyPair> takePair() override;
+    // When the Escape held back becomes Escape.
+    std::int64_t heldKeyDeadlineNs() const override;
+    void waitUntil(std::int64_t deadlineNs) override;
 
   private:
     Terminal& terminal_;
-    Presentation& presentation_;
-    const Clock& clock_;
     const MonotonicClock& monotonic_;
     std::unique_ptr<KeyDecoder> decoder_;
-    FrameSchedule frames_;
 };

@@ -46,7 +46,7 @@ TEST_F(ConsoleTest, StartTakesAndShutDownGivesBack) {
     EXPECT_TRUE(presentation.taken());
     console.screen.print("text", false);
     console.start();
-    presentation.present();
+    presentation.present(console.screen.grid(), console.screen.cursor());
     EXPECT_EQ(presentation.row(1), "");
     EXPECT_FALSE(presentation.cursor().visible);
     console.shutDown(TerminationKind::Normal);

@@ -11,6 +11,7 @@
 #include "console/TextScreen.h"
 #include "console/host/null/ScriptedKeySource.h"
 #include "tests/support/FatalCatcher.h"
+#include "tests/support/ScriptedPacer.h"
 
 namespace {
 KeyPair functionKey(int n) { return extendedPair(ScanCode::functionKey(n)); }
@@ -42,10 +43,11 @@ class KeyboardTest : public ::testing::Test {
                       static_cast<std::int16_t>(cursor.column));
     }
 
-    ScriptedKeySource source;
     BreakMark breakMark;
     TextScreen screen;
-    Keyboard keyboard{source, breakMark, screen, Termination{}};
+    ScriptedPacer paced{screen};
+    ScriptedKeySource& source = paced.keys;
+    Keyboard keyboard{paced.pacer, breakMark, screen, Termination{}};
 };
 
 // With no key waiting the poll gives the empty string after asking the source once.

@@ -7,6 +7,7 @@
 #include "console/BreakMark.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "tests/support/CountingPresentation.h"
 #include "tests/support/FatalCatcher.h"
@@ -42,7 +43,8 @@ class MusicPlayerTest : public ::testing::Test {
     SilentToneOutput output;
     BreakMark breakMark;
     CountingPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation, Termination{}};
+    TextScreen screen;
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
 };
 
 // Each entry lasts exactly its duration in fast ticks, the tone changing at the tick where the next
@@ -184,7 +186,8 @@ TEST(MusicPlayerThreads, QueueingAndTickingConcurrently) {
     SilentToneOutput output(SilentToneOutput::Waits::Block);
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player(output, breakMark, presentation, Termination{});
+    TextScreen screen;
+    MusicPlayer player(output, breakMark, presentation, screen, Termination{});
     constexpr int Plays = 60;
     constexpr std::uint64_t TicksPerPlay = std::uint64_t{7} * 8;
     std::atomic<bool> done{false};

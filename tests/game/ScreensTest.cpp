@@ -20,6 +20,7 @@
 #include "tests/game/Playfield.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/NoPresentation.h"
+#include "tests/support/ScriptedPacer.h"
 
 namespace {
 // Thrown when a poll asks for more than the script holds, so that a wait that
@@ -61,11 +62,12 @@ class ScreensTest : public ::testing::Test {
     FatalCatcher catcher;
     TextScreen screen;
     BreakMark breakMark;
-    ScriptedKeySource keys;
-    Keyboard keyboard{keys, breakMark, screen, Termination{}};
+    ScriptedPacer paced{screen};
+    ScriptedKeySource& keys = paced.keys;
+    Keyboard keyboard{paced.pacer, breakMark, screen, Termination{}};
     SilentToneOutput tone;
     NoPresentation presentation;
-    MusicPlayer music{tone, breakMark, presentation, Termination{}};
+    MusicPlayer music{tone, breakMark, presentation, screen, Termination{}};
     Tunes tunes{music};
     MemoryFileSystem disk;
     TextFile files{disk, Termination{}};

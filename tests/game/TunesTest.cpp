@@ -6,6 +6,7 @@
 #include "console/BreakMark.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "game/Tunes.h"
 #include "tests/support/NoPresentation.h"
@@ -35,7 +36,8 @@ class TunesTest : public ::testing::Test {
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation, Termination{}};
+    TextScreen screen;
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
     Tunes tunes{player};
 };
 

@@ -4,5 +4,5 @@
 
 class NoPresentation final : public Presentation {
   public:
-    bool present() override { return false; }
+    bool present(const ScreenGrid&, const Cursor&) override { return false; }
 };

@@ -3,24 +3,22 @@
 #include <string_view>
 
 #include "console/ScreenCodes.h"
-#include "console/TextScreen.h"
 
 void LastFramePresentation::takeOver() {
     taken_ = true;
     ++takeOvers_;
 }
 
-bool LastFramePresentation::present() {
-    if (screen_ == nullptr) return false;
+bool LastFramePresentation::present(const ScreenGrid& grid, const Cursor& cursor) {
     ++presentations_;
-    const bool changed = grid_ != screen_->grid() || cursor_ != screen_->cursor();
-    grid_ = screen_->grid();
-    cursor_ = screen_->cursor();
+    const bool changed = grid_ != grid || cursor_ != cursor;
+    grid_ = grid;
+    cursor_ = cursor;
     return changed;
 }
 
-void LastFramePresentation::giveBack() {
-    present();
+void LastFramePresentation::giveBack(const ScreenGrid& grid, const Cursor& cursor) {
+    present(grid, cursor);
     taken_ = false;
 }
 

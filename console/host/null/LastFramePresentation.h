@@ -7,18 +7,13 @@
 #include "console/Presentation.h"
 #include "console/ScreenGrid.h"
 
-class TextScreen;
-
 class LastFramePresentation final : public Presentation {
   public:
-    // The screen to present; once, before the console starts. Until then nothing is presented.
-    void attach(const TextScreen& screen) { screen_ = &screen; }
-
     void takeOver() override;
-    // Keeps a copy of the screen's grid and cursor; true when they differ from the last frame.
-    bool present() override;
+    // Keeps a copy of the grid and the cursor; true when they differ from the last frame.
+    bool present(const ScreenGrid& grid, const Cursor& cursor) override;
     // The last presentation, then the display given back.
-    void giveBack() override;
+    void giveBack(const ScreenGrid& grid, const Cursor& cursor) override;
 
     const ScreenGrid& grid() const { return grid_; }
     const Cursor& cursor() const { return cursor_; }
@@ -30,7 +25,6 @@ class LastFramePresentation final : public Presentation {
     int presentations() const { return presentations_; }
 
   private:
-    const TextScreen* screen_ = nullptr;
     ScreenGrid grid_;
     Cursor cursor_;
     bool taken_ = false;

@@ -17,9 +17,6 @@ class Signals;
 
 class NullHost {
   public:
-    // The pace of the polls that find no key, as a display's frames.
-    static constexpr int FramesPerSecond = 70;
-
     // The console is built, not started.
     NullHost(ProcessHost& process, Signals& signals);
     NullHost(const NullHost&) = delete;

@@ -1,8 +1,9 @@
 #pragma once
 // Key pairs from a script instead of a keyboard: each poll takes the next step, a key or a poll
-// that finds none. A poll that finds none runs the idle action, where a real source would present
-// and wait (the null host presents and moves its clock on by a frame); a poll that finds the script
-// used up runs the used-up action too (a test throws, a headless run asks for the end).
+// that finds none. The wait after a poll that found none takes that step and runs the idle action
+// where a real source would wait (the null host moves its clock on by a frame); the wait after a
+// poll that found the script used up runs the used-up action too (a test throws, a headless run
+// asks for the end).
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -22,11 +23,14 @@ class ScriptedKeySource final : public KeySource {
     void onIdle(std::function<void()> action) { idle_ = std::move(action); }
     void onUsedUp(std::function<void()> action) { usedUp_ = std::move(action); }
 
-    std::optional<KeyPair> nextPair() override;
+    // The next step's key; none, leaving the step for the wait, when it is a poll that finds none.
+    std::optional<KeyPair> takePair() override;
+    // Takes a step that finds no key and runs the actions; the deadline moves nothing.
+    void waitUntil(std::int64_t deadlineNs) override;
 
     // The steps not yet taken.
     std::size_t pending() const { return script_.size(); }
-    // Every poll so far.
+    // Every poll so far: every takePair.
     int polls() const { return polls_; }
 
   private:

@@ -1,17 +1,16 @@
 #pragma once
-// The fast tick when no sound device opens at all: a renderer at a low rate on the monotonic
-// clock's pace, whose samples go nowhere, fed one period's worth by the control thread every
-// PeriodNs while the source sounds.
+// The fast tick when no sound device opens at all: the console's clock-paced ticker, fed through
+// the tone feed's hand-over of the source by the control thread every ClockTicker::PeriodNs while
+// the source sounds.
 #include <cstdint>
-#include <vector>
 
-#include "console/sound/ToneRenderer.h"
+#include "console/sound/ClockTicker.h"
 
 class ToneFeed;
 
 class FallbackTicker {
   public:
-    static constexpr std::int64_t PeriodNs = 10'000'000;
+    static constexpr std::int64_t PeriodNs = ClockTicker::PeriodNs;
 
     explicit FallbackTicker(ToneFeed& feed);
     ~FallbackTicker();
@@ -22,9 +21,6 @@ class FallbackTicker {
     void tick(std::int64_t nowNs);
 
   private:
-    static constexpr std::uint32_t SampleRate = 8'000;
-
     ToneFeed& feed_;
-    ToneRenderer renderer_;
-    std::vector<float> buffer_;
+    ClockTicker ticker_;
 };

@@ -8,6 +8,7 @@
 #include <climits>
 #include <ctime>
 
+#include "console/MonotonicClock.h"
 #include "console/Units.h"
 
 namespace {
@@ -34,8 +35,8 @@ void FutexWord::wait(std::uint32_t seen, std::int64_t timeoutNs) const noexcept 
     timeout.tv_sec = static_cast<time_t>(timeoutNs / NanosecondsPerSecond);
     timeout.tv_nsec = static_cast<long>(timeoutNs % NanosecondsPerSecond);
     waiters_.fetch_add(1, std::memory_order_seq_cst);
-    syscall(SYS_futex, address(word_), FUTEX_WAIT_PRIVATE, seen, timeoutNs < 0 ? nullptr : &timeout,
-            nullptr, 0);
+    syscall(SYS_futex, address(word_), FUTEX_WAIT_PRIVATE, seen,
+            timeoutNs == Never ? nullptr : &timeout, nullptr, 0);
     waiters_.fetch_sub(1, std::memory_order_seq_cst);
 }
 

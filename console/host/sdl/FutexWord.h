@@ -12,8 +12,8 @@ class FutexWord {
     void step() noexcept;
     // Sets the count and wakes every waiter. Any thread; async-signal-safe.
     void set(std::uint32_t value) noexcept;
-    // Blocks while the count is still `seen`, for `timeoutNs` at most (negative: no limit); may
-    // also return early, so the caller looks again.
+    // Blocks while the count is still `seen`, for `timeoutNs` at most (Never: no limit); may also
+    // return early, so the caller looks again.
     void wait(std::uint32_t seen, std::int64_t timeoutNs) const noexcept;
 
   private:

@@ -13,7 +13,6 @@ namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A device left idle this long is closed, so that an idle game wakes no audio thread.
 constexpr std::int64_t CloseAfterIdleNs = 2'000 * NsPerMs;
-constexpr std::int64_t NoLimit = -1;
 }  // namespace
 
 SdlControlThread::SdlControlThread(ToneFeed& feed, const MonotonicClock& clock)
@@ -38,7 +37,7 @@ void SdlControlThread::closeDevice() {
     for (;;) {
         const std::uint32_t done = closesDone_.value();
         if (static_cast<std::int32_t>(done - request) >= 0) return;
-        closesDone_.wait(done, NoLimit);
+        closesDone_.wait(done, Never);
     }
 }
 
@@ -66,7 +65,7 @@ void SdlControlThread::run() {
         }
         while (!quitting_.load(std::memory_order_seq_cst)) {
             const std::uint32_t seen = feed_.control.value();
-            std::int64_t timeoutNs = NoLimit;
+            std::int64_t timeoutNs = Never;
             look(timeoutNs);
             feed_.control.wait(seen, timeoutNs);
         }
@@ -87,7 +86,7 @@ bool SdlControlThread::waitForFirstTone() {
         if (quitting_.load(std::memory_order_seq_cst)) return false;
         answerCloseRequests();
         if (feed_.sounding()) return true;
-        feed_.control.wait(seen, NoLimit);
+        feed_.control.wait(seen, Never);
     }
 }
 
@@ -104,7 +103,7 @@ void SdlControlThread::look(std::int64_t& timeoutNs) {
     const std::int64_t now = clock_.nowNs();
     const bool open = device_ != nullptr && device_->isOpen();
     if (sounding) {
-        idleSinceNs_ = -1;
+        idleSinceNs_ = Never;
         if (!open && !heldClosed_ && !fallback_ && device_ != nullptr) {
             device_->open();
             publishDriver();
@@ -128,7 +127,7 @@ void SdlControlThread::look(std::int64_t& timeoutNs) {
         idleSinceNs_ = now;
     }
     if (device_->keepsFile()) return;
-    if (idleSinceNs_ < 0) idleSinceNs_ = now;
+    if (idleSinceNs_ == Never) idleSinceNs_ = now;
     if (now - idleSinceNs_ >= CloseAfterIdleNs) {
         device_->close();
     } else {
@@ -144,7 +143,7 @@ void SdlControlThread::answerCloseRequests() {
     const ToneState state = feed_.state();
     heldClosed_ = state.sounding;
     heldSerial_ = state.startSerial;
-    idleSinceNs_ = -1;
+    idleSinceNs_ = Never;
     closesHandled_ = requests;
     closesDone_.set(requests);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "console/MonotonicClock.h"
 #include "console/host/sdl/FallbackTicker.h"
 #include "console/host/sdl/FutexWord.h"
 
@@ -63,6 +64,6 @@ class SdlControlThread {
     // Closed on request while the source sounded: held closed until the source starts anew.
     bool heldClosed_ = false;
     std::uint8_t heldSerial_ = 0;
-    std::int64_t idleSinceNs_ = -1;
+    std::int64_t idleSinceNs_ = Never;  // since the device went idle; Never while it sounds
     std::thread thread_;
 };

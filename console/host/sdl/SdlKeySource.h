@@ -1,19 +1,16 @@
 #pragma once
-// Key pairs from the window's events, and the pace of the main loop as the terminal sets it: when
-// no key waits, the picture is presented and the source waits in SDL's event wait for the next
-// frame (1/70 s on a fixed schedule), or, when nothing had changed, for an event, the clock's next
-// text or the cursor's next blink. The events' other meanings are carried out here too: the
-// window's close and the break key through the window's signals, full screen, the pointer, a
-// picture to show again.
+// Key pairs from the window's events, waited for in SDL's event wait. The events' other meanings
+// are carried out here too: the window's close and the break key through the window's signals,
+// full screen, the pointer, a picture to show again. At the end it holds a report in the window
+// until a key.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 
-#include "console/FrameSchedule.h"
 #include "console/KeySource.h"
+#include "console/ScreenGrid.h"
 
-class Clock;
 class MonotonicClock;
 class SdlEventTranslator;
 class WindowEvents;
@@ -22,33 +19,32 @@ class WindowSignals;
 
 class SdlKeySource final : public KeySource {
   public:
-    static constexpr int FramesPerSecond = 70;
-
     SdlKeySource(WindowEvents& window, WindowPresentation& presentation, WindowSignals& signals,
                  const MonotonicClock& monotonic);
     ~SdlKeySource() override;
     SdlKeySource(const SdlKeySource&) = delete;
     SdlKeySource& operator=(const SdlKeySource&) = delete;
 
-    // The clock whose next text ends a settled wait; once, before the console starts.
-    void attach(const Clock& clock);
+    // The next pair of the events already waiting.
+    std::optional<KeyPair> takePair() override;
+    // SDL's event wait; the one event it brings is carried out.
+    void waitUntil(std::int64_t deadlineNs) override;
 
-    std::optional<KeyPair> nextPair() override;
-
-    // Keeps what the window shows (the cursor blinking) until a key is pressed after this began,
-    // the window is closed or the program is asked to end.
-    void holdUntilKey();
+    // Keeps the grid and cursor shown (the cursor blinking) until a key is pressed after this
+    // began, the window is closed or the program is asked to end.
+    void holdUntilKey(const ScreenGrid& grid, const Cursor& cursor);
 
   private:
     // Carries out what an event means; true when it ends a hold (a key pressed afresh, the break
     // key, the window closed).
     bool take(const union SDL_Event& event);
+    // SDL's event wait up to the monotonic deadline; true with the event when one came.
+    bool waitEvent(union SDL_Event& event, std::int64_t deadlineNs);
+
     WindowEvents& window_;
     WindowPresentation& presentation_;
     WindowSignals& signals_;
     const MonotonicClock& monotonic_;
-    const Clock* clock_ = nullptr;
     std::unique_ptr<SdlEventTranslator> translator_;
     std::deque<KeyPair> pairs_;
-    FrameSchedule frames_;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/SdlLibrary.h"
 
@@ -72,12 +73,12 @@ bool SdlWakeUp::wait(std::int64_t timeoutNs) {
     // Without a pipe (none could be made) this is a sleep that only a signal cuts short.
     pollfd entry{readFd_, POLLIN, 0};
     timespec limit{};
-    if (timeoutNs >= 0) {
+    if (timeoutNs != Never) {
         limit.tv_sec = static_cast<time_t>(timeoutNs / NanosecondsPerSecond);
         limit.tv_nsec = static_cast<long>(timeoutNs % NanosecondsPerSecond);
     }
     // A signal that comes during the wait ends it by its byte or by EINTR, whichever is first.
-    const int ready = ::ppoll(&entry, 1, timeoutNs >= 0 ? &limit : nullptr, nullptr);
+    const int ready = ::ppoll(&entry, 1, timeoutNs != Never ? &limit : nullptr, nullptr);
     if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
     char bytes[DrainBytes];
     while (::read(readFd_, bytes, sizeof bytes) > 0) {

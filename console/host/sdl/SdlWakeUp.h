@@ -28,7 +28,7 @@ class SdlWakeUp {
     // (OwnWait), from a signal handler; async-signal-safe. Does nothing while no SdlWakeUp lives.
     static void wakeFromSignal() noexcept;
 
-    // OwnWait: sleeps until a wake-up comes or timeoutNs (negative: no limit) has passed; true
+    // OwnWait: sleeps until a wake-up comes or timeoutNs (Never: no limit) has passed; true
     // when woken, every wake-up that had come taken.
     bool wait(std::int64_t timeoutNs);
 

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/LostDisplay.h"
 #include "console/host/sdl/SdlLibrary.h"
@@ -311,7 +312,7 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     if (!videoUp_ || LostDisplay::lost()) return false;
     if (!sdlWaits_) return waitOwnEvent(event, timeoutNs);
     int timeoutMs = -1;
-    if (timeoutNs >= 0) {
+    if (timeoutNs != Never) {
         const std::int64_t ms = (timeoutNs + NsPerMs - 1) / NsPerMs;
         timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     }
@@ -322,15 +323,15 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
 }
 
 bool SdlWindow::waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs) {
-    const std::int64_t deadline = timeoutNs >= 0 ? nowNs() + timeoutNs : -1;
+    const std::int64_t deadline = timeoutNs == Never ? Never : nowNs() + timeoutNs;
     for (;;) {
         if (pollEvent(event)) return true;
-        std::int64_t sleep = -1;
-        if (deadline >= 0) {
+        std::int64_t sleep = Never;
+        if (deadline != Never) {
             sleep = deadline - nowNs();
             if (sleep <= 0) return false;
         }
-        if (readsInput_) sleep = sleep < 0 ? InputLookNs : std::min(sleep, InputLookNs);
+        if (readsInput_) sleep = std::min(sleep, InputLookNs);
         // Woken by a signal: the caller looks for what it brought.
         if (wakeUp_ == nullptr || wakeUp_->wait(sleep)) return false;
     }

@@ -7,37 +7,36 @@
 #include <functional>
 
 #include "console/host/sdl/WindowPresentation.h"
+#include "console/raster/CursorBlink.h"
 #include "console/raster/TextModeRasterizer.h"
 
 class MonotonicClock;
 class SdlWindow;
-class TextScreen;
 
 class SdlWindowPresentation final : public WindowPresentation {
   public:
-    SdlWindowPresentation(SdlWindow& window, const MonotonicClock& monotonic);
+    // What runs at the end after the last presentation and before the window closes (it holds a
+    // report on screen), handed the last grid and cursor.
+    using BeforeClose = std::function<void(const ScreenGrid& grid, const Cursor& cursor)>;
 
-    // The screen to show; beforeClose runs at the end after the last presentation and before the
-    // window closes (it holds a report on screen). Once, before the console starts.
-    void attach(const TextScreen& screen, std::function<void()> beforeClose);
+    SdlWindowPresentation(SdlWindow& window, const MonotonicClock& monotonic,
+                          BeforeClose beforeClose);
 
     // True when the picture changed: a cell, the cursor or its blink.
-    bool present() override;
+    bool present(const ScreenGrid& grid, const Cursor& cursor) override;
+    // The cursor's next blink.
+    std::int64_t nextChangeNs() override;
     // The last presentation, beforeClose, then the window closed. Safe to run twice.
-    void giveBack() override;
+    void giveBack(const ScreenGrid& grid, const Cursor& cursor) override;
 
-    // When the cursor's blink next changes the picture; the largest instant while it is hidden.
-    std::int64_t nextBlinkNs() const override;
     void redraw() override;
 
   private:
     SdlWindow& window_;
     const MonotonicClock& monotonic_;
-    const TextScreen* screen_ = nullptr;
-    std::function<void()> beforeClose_;
+    BeforeClose beforeClose_;
     TextModeRasterizer rasterizer_;
+    CursorBlink blink_;
     bool showAgain_ = false;
-    bool cursorWasVisible_ = false;
-    std::int64_t cursorShownNs_ = 0;
     bool givenBack_ = false;
 };

@@ -10,7 +10,8 @@ class WindowEvents {
     virtual ~WindowEvents() = default;
     // The next waiting event, without waiting; false when none waits.
     virtual bool pollEvent(SDL_Event& event) = 0;
-    // Waits for the next event up to timeoutNs, forever when it is negative; false when none came.
+    // Waits for the next event up to timeoutNs, with no limit when it is Never; false when none
+    // came.
     virtual bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) = 0;
     // Full screen on the desktop's own mode, or back to the window.
     virtual void toggleFullScreen() = 0;

@@ -30,11 +30,9 @@ Console& WebConsole::start() {
     static WebTimeOfDay timeOfDay;
     static WebFileSystem fileSystem{std::string(TextsName)};
     static WebPresentation presentation(monotonic);
-    static WebKeySource keys(wait, presentation, monotonic);
+    static WebKeySource keys(wait);
     static Console console(Console::Ports{presentation, keys, tone, monotonic, process, signals,
                                           fileSystem, timeOfDay});
-    presentation.attach(console.screen);
-    keys.attach(console.clock);
     console.start();
     return console;
 }

@@ -10,11 +10,6 @@ namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A wait of the program's thread for a change looks again after this, whatever happened.
 constexpr std::int64_t ProgramWaitLimitNs = 50 * NsPerMs;
-// Without audio the clock-paced ticker runs this often, at this rate, rendering at most this much
-// at once; being paced by the clock, it catches up on its ticks after a long gap.
-constexpr std::int64_t TickerPeriodNs = 10 * NsPerMs;
-constexpr std::uint32_t TickerRate = 8'000;
-constexpr std::int64_t TickerCatchUpNs = 100 * NsPerMs;
 
 std::int64_t durationNs(std::uint64_t samples, std::uint32_t rate) {
     return static_cast<std::int64_t>(samples / rate * NanosecondsPerSecond +
@@ -51,23 +46,23 @@ void WebToneOutput::closeDevice() {
 }
 
 std::int64_t WebToneOutput::topUp() {
-    if (source_ == nullptr) return WebWait::Never;
+    if (source_ == nullptr) return Never;
     switch (WebPage::audioState()) {
         case WebPage::AudioState::Locked:
-            return WebWait::Never;
+            return Never;
         case WebPage::AudioState::Ready:
             return renderAhead(*source_);
         case WebPage::AudioState::Unavailable:
             return tickByClock(*source_);
     }
-    return WebWait::Never;
+    return Never;
 }
 
 std::int64_t WebToneOutput::renderAhead(ToneSource& source) {
     if (!source.toneState().sounding) {
         if (!idle_) WebPage::audioIdle();
         idle_ = true;
-        return WebWait::Never;
+        return Never;
     }
     idle_ = false;
     const std::uint32_t rate = WebPage::audioSampleRate();
@@ -92,19 +87,12 @@ std::int64_t WebToneOutput::tickByClock(ToneSource& source) {
     const std::int64_t now = clock_.nowNs();
     if (!source.toneState().sounding) {
         ticker_.reset();
-        return WebWait::Never;
+        return Never;
     }
-    if (!ticker_) {
-        ticker_.emplace(TickerRate, ToneRenderer::Pace::Clock);
-        tickerNs_ = now;
-    }
-    const std::int64_t elapsed = std::min(now - tickerNs_, TickerCatchUpNs);
-    const auto count = static_cast<std::size_t>(elapsed * TickerRate / NanosecondsPerSecond);
-    if (count > 0) {
-        render(*ticker_, source, count, now);
-        tickerNs_ = now;
-    }
-    return now + TickerPeriodNs;
+    if (!ticker_) ticker_.emplace();
+    // Being paced by the clock, the ticker catches up on its ticks after a long gap.
+    if (ticker_->look(source, now)) ++changes_;
+    return now + ClockTicker::PeriodNs;
 }
 
 void WebToneOutput::render(ToneRenderer& renderer, ToneSource& source, std::size_t count,

@@ -11,6 +11,7 @@
 
 #include "console/ToneOutput.h"
 #include "console/host/web/WebWait.h"
+#include "console/sound/ClockTicker.h"
 #include "console/sound/ToneRenderer.h"
 
 class MonotonicClock;
@@ -52,8 +53,7 @@ class WebToneOutput final : public ToneOutput, public WebWait::TopUp {
     // The link's stream, whose samples are the ticks' clock.
     std::optional<ToneRenderer> renderer_;
     std::uint64_t streamSamples_ = 0;
-    // Without audio: a silent stream paced by the monotonic clock.
-    std::optional<ToneRenderer> ticker_;
-    std::int64_t tickerNs_ = 0;
+    // Without audio: the silent stream paced by the monotonic clock.
+    std::optional<ClockTicker> ticker_;
     std::vector<float> buffer_;
 };

@@ -4,14 +4,11 @@
 // spin and starve the page) until the deadline or a wake-up of the page, and each time it wakes it
 // lets the tone output top up its samples and hands a pressed break on.
 #include <cstdint>
-#include <limits>
 
-class MonotonicClock;
+#include "console/MonotonicClock.h"
 
 class WebWait {
   public:
-    static constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
-
     // What must run in every wait: the tone output's samples ahead of the audio link.
     class TopUp {
       public:

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/Clock.h"
 #include "console/TextScreen.h"
 #include "console/host/TerminalFront.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeTerminal.h"
-#include "tests/support/FakeTimeOfDay.h"
 
 namespace {
 // The terminal front takes the terminal into program mode, presents the screen's changes in one
@@ -15,24 +13,24 @@ TEST(TerminalFrontTest, PresentsReadsAndGivesTheTerminalBack) {
     FakeTerminal terminal;
     FakeMonotonicClock monotonic;
     TextScreen screen;
-    FakeTimeOfDay timeOfDay;
-    Clock clock(monotonic, timeOfDay);
     TerminalFront front(terminal, monotonic);
-    front.attach(screen, clock);
 
     front.takeOver();
     EXPECT_TRUE(terminal.inProgramMode());
     screen.print("herd", false);
-    EXPECT_TRUE(front.present());
+    EXPECT_TRUE(front.present(screen.grid(), screen.cursor()));
     EXPECT_EQ(terminal.writeCount(), 1);
     EXPECT_NE(terminal.written().find("herd"), std::string::npos);
-    EXPECT_FALSE(front.present());
+    EXPECT_FALSE(front.present(screen.grid(), screen.cursor()));
 
     terminal.queueInput("\x1b[A");
-    EXPECT_EQ(front.nextPair(), (KeyPair{0, 0x48}));
+    EXPECT_EQ(front.takePair(), (KeyPair{0, 0x48}));
+    terminal.queueInput("\x1b");
+    EXPECT_EQ(front.takePair(), std::nullopt);
+    EXPECT_NE(front.heldKeyDeadlineNs(), Never);
 
     const int writesBefore = terminal.writeCount();
-    front.giveBack();
+    front.giveBack(screen.grid(), screen.cursor());
     EXPECT_EQ(terminal.writeCount(), writesBefore + 1);
     EXPECT_FALSE(terminal.inProgramMode());
     EXPECT_EQ(terminal.restoreCount(), 1);

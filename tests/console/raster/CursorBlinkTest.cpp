@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
+#include "console/MonotonicClock.h"
 #include "console/raster/CursorBlink.h"
 
 namespace {
@@ -32,7 +34,7 @@ TEST(CursorBlinkTest, LitAndDarkHalvesOfSixteenFrames) {
         {3'600'000'000'000LL, true},
     };
     for (const BlinkCase& c : cases) {
-        EXPECT_EQ(CursorBlink::lit(nanoseconds{c.sinceShown}), c.lit) << c.sinceShown << " ns";
+        EXPECT_EQ(CursorBlink::litAt(nanoseconds{c.sinceShown}), c.lit) << c.sinceShown << " ns";
     }
 }
 
@@ -54,7 +56,32 @@ TEST(CursorBlinkTest, UntilChangeReachesTheNextHalf) {
         const nanoseconds until = CursorBlink::untilChange(nanoseconds{c.sinceShown});
         EXPECT_EQ(until.count(), c.until) << c.sinceShown << " ns";
         const nanoseconds at{std::max(c.sinceShown, 0LL)};
-        EXPECT_NE(CursorBlink::lit(at + until), CursorBlink::lit(at + until - nanoseconds{1}));
+        EXPECT_NE(CursorBlink::litAt(at + until), CursorBlink::litAt(at + until - nanoseconds{1}));
+    }
+}
+// The blink counts from the presentation that first showed the cursor: lit then, dark a half
+// later, counted afresh after the cursor was hidden; no change is due while it is hidden.
+TEST(CursorBlinkTest, CountsFromThePresentationThatShowedTheCursor) {
+    CursorBlink blink;
+    const Cursor hidden{4, 1, false};
+    const Cursor shown{4, 1, true};
+    const std::int64_t start = 5'000'000'000;
+    struct Step {
+        Cursor cursor;
+        std::int64_t atNs;
+        bool lit;
+        std::int64_t nextChangeNs;
+    };
+    const Step steps[] = {
+        {hidden, start, false, Never},
+        {shown, start + 1'000, true, start + 1'000 + HalfCeil},
+        {shown, start + 1'000 + HalfCeil, false, start + 1'000 + 457'142'858},
+        {hidden, start + 1'000'000'000, false, Never},
+        {shown, start + 2'000'000'000, true, start + 2'000'000'000 + HalfCeil},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(blink.lit(step.cursor, step.atNs), step.lit) << step.atNs - start;
+        EXPECT_EQ(blink.nextChangeNs(step.atNs), step.nextChangeNs) << step.atNs - start;
     }
 }
 }  // namespace

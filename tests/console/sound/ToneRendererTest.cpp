@@ -9,6 +9,7 @@
 #include "console/BreakMark.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/null/SilentToneOutput.h"
 #include "console/sound/ToneRenderer.h"
 #include "tests/support/FakeMonotonicClock.h"
@@ -117,7 +118,8 @@ struct Playback {
     SilentToneOutput output;
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation, Termination{}};
+    TextScreen screen;
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
     std::vector<std::uint16_t> divisors;  // of the entries, in order
     std::vector<std::uint32_t> ticks;
 

@@ -10,16 +10,13 @@ namespace {
 TEST(LastFramePresentationTest, KeepsTheFrameOfEachPresentation) {
     TextScreen screen;
     LastFramePresentation frame;
-    EXPECT_FALSE(frame.present());
-    EXPECT_EQ(frame.presentations(), 0);
-    frame.attach(screen);
     frame.takeOver();
     EXPECT_TRUE(frame.taken());
 
     screen.locate(3, 5);
     screen.print("herd", false);
-    EXPECT_TRUE(frame.present());
-    EXPECT_FALSE(frame.present());
+    EXPECT_TRUE(frame.present(screen.grid(), screen.cursor()));
+    EXPECT_FALSE(frame.present(screen.grid(), screen.cursor()));
     EXPECT_EQ(frame.row(3), "    herd");
     EXPECT_EQ(frame.row(1), "");
     EXPECT_EQ(frame.cursor(), (Cursor{3, 9, false}));
@@ -27,7 +24,7 @@ TEST(LastFramePresentationTest, KeepsTheFrameOfEachPresentation) {
     screen.print("ed", false);
     EXPECT_EQ(frame.row(3), "    herd");
     screen.setCursorVisible(true);
-    frame.giveBack();
+    frame.giveBack(screen.grid(), screen.cursor());
     EXPECT_FALSE(frame.taken());
     EXPECT_EQ(frame.row(3), "    herded");
     EXPECT_TRUE(frame.cursor().visible);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/FrameSchedule.h"
 #include "console/Units.h"
 #include "console/host/null/NullHost.h"
 #include "tests/support/FakeProcessHost.h"
@@ -21,9 +22,9 @@ TEST(NullHostTest, PollsPresentAndMoveTheClockAFrame) {
 
     EXPECT_EQ(host.console.keyboard.poll(), "");
     EXPECT_EQ(host.presentation.row(1), "shown");
-    EXPECT_EQ(host.clock.nowNs() - start, NanosecondsPerSecond / NullHost::FramesPerSecond);
+    EXPECT_EQ(host.clock.nowNs() - start, NanosecondsPerSecond / FrameSchedule::FramesPerSecond);
     EXPECT_EQ(host.console.keyboard.poll(), "k");
-    EXPECT_EQ(host.clock.nowNs() - start, NanosecondsPerSecond / NullHost::FramesPerSecond);
+    EXPECT_EQ(host.clock.nowNs() - start, NanosecondsPerSecond / FrameSchedule::FramesPerSecond);
 
     host.console.files.open(1, "text.txt", "I");
     EXPECT_EQ(host.console.files.readLine(1), "first line");

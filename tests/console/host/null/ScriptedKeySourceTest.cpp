@@ -9,8 +9,9 @@ namespace {
 constexpr KeyPair A{'a', 0x1E};
 constexpr KeyPair Up{0, 0x48};
 
-// Each poll takes one step of the script in order: a key, or a poll that finds none; only a poll
-// that finds none runs the idle action, and only one past the script's end the used-up action.
+// Each poll takes one step of the script in order: a key, or a poll that finds none and whose wait
+// takes the step; only that wait runs the idle action, and only one past the script's end the
+// used-up action.
 TEST(ScriptedKeySourceTest, PollsTakeTheScriptInOrder) {
     ScriptedKeySource keys;
     int idles = 0;
@@ -25,7 +26,9 @@ TEST(ScriptedKeySourceTest, PollsTakeTheScriptInOrder) {
     std::vector<int> idlesSeen;
     std::vector<int> usedUpSeen;
     for (const std::optional<KeyPair>& want : expected) {
-        EXPECT_EQ(keys.nextPair(), want);
+        const std::optional<KeyPair> pair = keys.takePair();
+        EXPECT_EQ(pair, want);
+        if (!pair) keys.waitUntil(Never);
         idlesSeen.push_back(idles);
         usedUpSeen.push_back(usedUp);
     }

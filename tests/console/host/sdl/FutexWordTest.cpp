@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "console/MonotonicClock.h"
 #include "console/host/sdl/FutexWord.h"
 
 namespace {
@@ -11,7 +12,7 @@ TEST(FutexWordTest, AStepWakesAWaiter) {
     FutexWord word;
     const std::uint32_t seen = word.value();
     std::thread waiter([&] {
-        while (word.value() == seen) word.wait(seen, -1);
+        while (word.value() == seen) word.wait(seen, Never);
     });
     word.step();
     waiter.join();
@@ -23,7 +24,7 @@ TEST(FutexWordTest, AWaitWithALimitReturnsAndSetWakes) {
     FutexWord word;
     word.wait(word.value(), 1'000'000);
     std::thread waiter([&] {
-        while (word.value() != 7) word.wait(word.value(), -1);
+        while (word.value() != 7) word.wait(word.value(), Never);
     });
     word.set(7);
     waiter.join();

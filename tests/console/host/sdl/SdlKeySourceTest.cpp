@@ -5,24 +5,18 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "console/BreakMark.h"
-#include "console/Clock.h"
 #include "console/host/sdl/SdlKeySource.h"
 #include "console/host/sdl/WindowEvents.h"
 #include "console/host/sdl/WindowPresentation.h"
 #include "console/host/sdl/WindowSignals.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeSignals.h"
-#include "tests/support/FakeTimeOfDay.h"
 
 namespace {
 constexpr std::int64_t Ms = 1'000'000;
-constexpr std::int64_t Second = 1'000'000'000;
-constexpr std::int64_t FramesPerSecond = SdlKeySource::FramesPerSecond;
-constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
 
 SDL_Event keyDown(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
@@ -88,14 +82,13 @@ class ScriptedWindow final : public WindowEvents {
 
 class CountingWindowPresentation final : public WindowPresentation {
   public:
-    bool present() override {
+    bool present(const ScreenGrid&, const Cursor&) override {
         ++count;
-        return changed;
+        return false;
     }
-    std::int64_t nextBlinkNs() const override { return blinkNs; }
+    std::int64_t nextChangeNs() override { return blinkNs; }
     void redraw() override { ++redraws; }
 
-    bool changed = true;
     std::int64_t blinkNs = Never;
     int count = 0;
     int redraws = 0;
@@ -109,35 +102,28 @@ struct Silence {
 class SdlKeySourceTest : public ::testing::Test {
   protected:
     SdlKeySourceTest() {
-        clock.setTime("00:00:00");
         signals.install({&breakMark, &Silence::hook, &silence});
-        source.attach(clock);
         // While the source waits the clock reaches the wait's end unless a test says otherwise.
         window.onWait = [this](std::int64_t timeoutNs) {
-            if (timeoutNs > 0) monotonic.advanceNs(timeoutNs);
+            if (timeoutNs > 0 && timeoutNs != Never) monotonic.advanceNs(timeoutNs);
         };
     }
 
-    // Frame k of the schedule that began at the source's construction.
-    std::int64_t frame(std::int64_t k) const { return origin + k * Second / FramesPerSecond; }
-
     FakeMonotonicClock monotonic;
-    FakeTimeOfDay hostTime;
-    Clock clock{monotonic, hostTime};
     CountingWindowPresentation presentation;
     ScriptedWindow window{presentation.count};
     FakeSignals hostSignals;
     WindowSignals signals{hostSignals};
     BreakMark breakMark;
     Silence silence;
-    const std::int64_t origin = monotonic.nowNs();
     SdlKeySource source{window, presentation, signals, monotonic};
 };
 
-// A key that waits is answered at once: no presentation, no wait.
-TEST_F(SdlKeySourceTest, WaitingKeyIsAnsweredAtOnce) {
+// A key that waits is handed over at once: no presentation, no wait.
+TEST_F(SdlKeySourceTest, WaitingKeyIsHandedOverAtOnce) {
     window.waiting = {keyDown(SDLK_RIGHT)};
-    EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x4D}));
+    EXPECT_EQ(source.takePair(), (KeyPair{0, 0x4D}));
+    EXPECT_EQ(source.takePair(), std::nullopt);
     EXPECT_TRUE(window.waits.empty());
     EXPECT_EQ(presentation.count, 0);
 }
@@ -145,76 +131,40 @@ TEST_F(SdlKeySourceTest, WaitingKeyIsAnsweredAtOnce) {
 // The characters of one text event are handed out one per call, with no wait between them.
 TEST_F(SdlKeySourceTest, TypedCharactersComeOnePerCall) {
     window.waiting = {keyDown(SDLK_SPACE), textInput(" x")};
-    EXPECT_EQ(source.nextPair(), (KeyPair{' ', 0x39}));
-    EXPECT_EQ(source.nextPair(), (KeyPair{'x', 0x2D}));
+    EXPECT_EQ(source.takePair(), (KeyPair{' ', 0x39}));
+    EXPECT_EQ(source.takePair(), (KeyPair{'x', 0x2D}));
     EXPECT_TRUE(window.waits.empty());
 }
 
-// With no key, the picture is presented before the wait, and after a change the wait ends at the
-// next frame of the schedule.
-TEST_F(SdlKeySourceTest, AfterAChangeWaitsForTheNextFrame) {
-    monotonic.advanceMs(5);
-    const std::int64_t calledAt = monotonic.nowNs();
-    EXPECT_EQ(source.nextPair(), std::nullopt);
-    ASSERT_EQ(window.waits.size(), 1u);
-    EXPECT_EQ(window.waits[0].presentationsBefore, 1);
-    EXPECT_EQ(window.waits[0].timeoutNs, frame(1) - calledAt);
-}
-
-// After a pass that changed nothing the wait ends at the clock's next text or at the cursor's
-// next blink, whichever comes first, never at a frame.
-TEST_F(SdlKeySourceTest, WithoutAChangeWaitsForTheClockOrTheBlink) {
-    presentation.changed = false;
-    monotonic.advanceMs(200);
-    const std::int64_t calledAt = monotonic.nowNs();
-    const std::int64_t nextText = clock.nextChangeNs();
-    ASSERT_GT(nextText, frame(15));
-    EXPECT_EQ(source.nextPair(), std::nullopt);
-    ASSERT_EQ(window.waits.size(), 1u);
-    EXPECT_EQ(window.waits[0].timeoutNs, nextText - calledAt);
-
-    monotonic.setNs(calledAt);
-    presentation.blinkNs = calledAt + 100 * Ms;
-    EXPECT_EQ(source.nextPair(), std::nullopt);
-    ASSERT_EQ(window.waits.size(), 2u);
-    EXPECT_EQ(window.waits[1].timeoutNs, 100 * Ms);
-}
-
-// The frames fall on a fixed schedule from construction: neither keys nor the moment of a call
-// shift it, and a call made on a frame waits for the one after.
-TEST_F(SdlKeySourceTest, FrameScheduleIsFixed) {
+// The wait is SDL's event wait for the time left to the deadline: none for a deadline already
+// past, no limit for Never.
+TEST_F(SdlKeySourceTest, WaitLastsUntilTheDeadline) {
     struct Row {
-        std::int64_t calledAt;
-        std::int64_t expectedEnd;
+        std::int64_t deadlineFromNow;
+        std::int64_t expectedTimeout;
     };
-    const std::vector<Row> rows = {
-        {origin + 20 * Ms, frame(2)},
-        {frame(2), frame(3)},
-        {frame(3) + 1, frame(4)},
-        {origin + 10 * Second + 7 * Ms, frame(10 * FramesPerSecond + 1)},
-    };
+    const std::vector<Row> rows = {{14 * Ms, 14 * Ms}, {0, 0}, {-3 * Ms, 0}};
     for (const Row& row : rows) {
-        monotonic.setNs(row.calledAt);
-        window.waiting = {keyDown(SDLK_UP)};
-        ASSERT_TRUE(source.nextPair());
         window.waits.clear();
-        EXPECT_EQ(source.nextPair(), std::nullopt);
+        source.waitUntil(monotonic.nowNs() + row.deadlineFromNow);
         ASSERT_EQ(window.waits.size(), 1u);
-        EXPECT_EQ(row.calledAt + window.waits[0].timeoutNs, row.expectedEnd)
-            << row.calledAt - origin;
+        EXPECT_EQ(window.waits[0].timeoutNs, row.expectedTimeout) << row.deadlineFromNow;
     }
+    window.waits.clear();
+    source.waitUntil(Never);
+    ASSERT_EQ(window.waits.size(), 1u);
+    EXPECT_EQ(window.waits[0].timeoutNs, Never);
+    EXPECT_EQ(presentation.count, 0);
 }
 
-// A key that arrives during the wait is left for the next call, which answers it at once: the call
-// that waited had found nothing, and a drain must see that.
-TEST_F(SdlKeySourceTest, KeyArrivingDuringTheWaitIsAnsweredNext) {
+// A key that arrives during the wait is kept for the next call, which hands it over at once.
+TEST_F(SdlKeySourceTest, KeyArrivingDuringTheWaitIsHandedOverNext) {
     window.onWait = [this](std::int64_t) {
         monotonic.advanceMs(4);
         window.waiting.push_back(keyDown(SDLK_F4));
     };
-    EXPECT_EQ(source.nextPair(), std::nullopt);
-    EXPECT_EQ(source.nextPair(), (KeyPair{0, 0x3E}));
-    EXPECT_EQ(presentation.count, 1);
+    source.waitUntil(monotonic.nowNs() + 10 * Ms);
+    EXPECT_EQ(source.takePair(), (KeyPair{0, 0x3E}));
     EXPECT_EQ(window.waits.size(), 1u);
 }
 
@@ -225,7 +175,7 @@ TEST_F(SdlKeySourceTest, EventsAreCarriedOut) {
     window.waiting = {keyDown(SDLK_c, KMOD_LCTRL), keyDown(SDLK_F11),
                       windowEvent(SDL_WINDOWEVENT_EXPOSED),
                       windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)};
-    EXPECT_EQ(source.nextPair(), std::nullopt);
+    EXPECT_EQ(source.takePair(), std::nullopt);
     EXPECT_EQ(silence.count, 1);
     EXPECT_TRUE(breakMark.take());
     EXPECT_EQ(window.fullScreenToggles, 1);
@@ -233,8 +183,14 @@ TEST_F(SdlKeySourceTest, EventsAreCarriedOut) {
     EXPECT_FALSE(window.pointerShown);
     EXPECT_FALSE(signals.terminationPending());
 
-    window.waiting = {plainEvent(SDL_MOUSEMOTION), windowEvent(SDL_WINDOWEVENT_CLOSE)};
-    EXPECT_EQ(source.nextPair(), std::nullopt);
+    window.waiting = {plainEvent(SDL_MOUSEMOTION)};
+    EXPECT_EQ(source.takePair(), std::nullopt);
+    EXPECT_TRUE(window.pointerShown);
+    // An event that ends a wait is carried out too.
+    window.onWait = [this](std::int64_t) {
+        window.waiting.push_back(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    };
+    source.waitUntil(Never);
     EXPECT_TRUE(window.pointerShown);
     EXPECT_TRUE(signals.terminationPending());
 }
@@ -252,28 +208,28 @@ TEST_F(SdlKeySourceTest, HoldEndsAtAFreshKey) {
         if (waits == 3) window.waiting.push_back(keyDown(SDLK_LSHIFT, KMOD_LSHIFT));
         if (waits == 4) window.waiting.push_back(keyDown(SDLK_SPACE));
     };
-    source.holdUntilKey();
+    source.holdUntilKey(ScreenGrid{}, Cursor{});
     ASSERT_EQ(window.waits.size(), 4u);
     EXPECT_EQ(window.waits[0].timeoutNs, 228 * Ms);
     EXPECT_GE(presentation.count, 4);
     // Nothing the game should see is left behind.
-    EXPECT_EQ(source.nextPair(), std::nullopt);
+    EXPECT_EQ(source.takePair(), std::nullopt);
 }
 
 // The hold also ends when the window is closed or the program is asked to end, and waits forever
 // (until an event) while no cursor blinks.
 TEST_F(SdlKeySourceTest, HoldEndsAtACloseOrAnEndRequest) {
     window.onWait = [this](std::int64_t) { window.waiting.push_back(plainEvent(SDL_QUIT)); };
-    source.holdUntilKey();
+    source.holdUntilKey(ScreenGrid{}, Cursor{});
     ASSERT_EQ(window.waits.size(), 1u);
-    EXPECT_LT(window.waits[0].timeoutNs, 0);
+    EXPECT_EQ(window.waits[0].timeoutNs, Never);
 
     FakeSignals otherHost;
     WindowSignals otherSignals(otherHost);
     SdlKeySource other(window, presentation, otherSignals, monotonic);
     otherHost.requestTermination();
     window.waits.clear();
-    other.holdUntilKey();
+    other.holdUntilKey(ScreenGrid{}, Cursor{});
     EXPECT_TRUE(window.waits.empty());
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "console/BreakMark.h"
 #include "console/MusicPlayer.h"
 #include "console/Presentation.h"
+#include "console/TextScreen.h"
 #include "console/host/HostMonotonicClock.h"
 #include "console/host/sdl/SdlToneOutput.h"
 #include "tests/support/NoPresentation.h"
@@ -45,7 +46,8 @@ struct SoundRig {
     SdlToneOutput output{clock};
     BreakMark breakMark;
     NoPresentation presentation;
-    MusicPlayer player{output, breakMark, presentation, Termination{}};
+    TextScreen screen;
+    MusicPlayer player{output, breakMark, presentation, screen, Termination{}};
 
     // Waits, through the output's own waits, until the player has fallen silent.
     bool waitUntilSilent() {

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <thread>
 
@@ -134,20 +133,19 @@ class SdlWindowPresentationTest : public SdlWindowTest {
 // A present shows the screen as the rasterizer draws it and says it changed; a present with
 // nothing changed shows nothing new; an exposure shows the same picture again.
 TEST_F(SdlWindowPresentationTest, ShowsTheScreenWhenItChanges) {
-    SdlWindowPresentation presentation(*window, monotonic);
-    presentation.attach(screen, {});
+    SdlWindowPresentation presentation(*window, monotonic, {});
     screen.locate(9, 30);
     screen.print("\xC9\xCD\xCD\xBB \xEB @\xCB\xCB", false);
-    EXPECT_TRUE(presentation.present());
+    EXPECT_TRUE(presentation.present(screen.grid(), screen.cursor()));
     ASSERT_TRUE(shown());
     EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
 
     forgetShown();
-    EXPECT_FALSE(presentation.present());
+    EXPECT_FALSE(presentation.present(screen.grid(), screen.cursor()));
     EXPECT_FALSE(shown());
 
     presentation.redraw();
-    EXPECT_FALSE(presentation.present());
+    EXPECT_FALSE(presentation.present(screen.grid(), screen.cursor()));
     ASSERT_TRUE(shown());
     EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
 }
@@ -155,42 +153,43 @@ TEST_F(SdlWindowPresentationTest, ShowsTheScreenWhenItChanges) {
 // A shown cursor is lit first, dark after its half of the blink, and the presentation names the
 // instant of each change; a hidden one never changes the picture.
 TEST_F(SdlWindowPresentationTest, CursorBlinksOnItsBeat) {
-    SdlWindowPresentation presentation(*window, monotonic);
-    presentation.attach(screen, {});
-    presentation.present();
-    EXPECT_EQ(presentation.nextBlinkNs(), std::numeric_limits<std::int64_t>::max());
+    SdlWindowPresentation presentation(*window, monotonic, {});
+    presentation.present(screen.grid(), screen.cursor());
+    EXPECT_EQ(presentation.nextChangeNs(), Never);
 
     screen.locate(4, 1, 1);
     const std::int64_t shownAt = monotonic.nowNs();
-    EXPECT_TRUE(presentation.present());
+    EXPECT_TRUE(presentation.present(screen.grid(), screen.cursor()));
     EXPECT_EQ(PamImage::difference(expected(true), *shown()), "");
-    const std::int64_t change = presentation.nextBlinkNs();
+    const std::int64_t change = presentation.nextChangeNs();
     EXPECT_EQ(change - shownAt, CursorBlink::untilChange(std::chrono::nanoseconds{0}).count());
 
     monotonic.setNs(change);
-    EXPECT_TRUE(presentation.present());
+    EXPECT_TRUE(presentation.present(screen.grid(), screen.cursor()));
     EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
     EXPECT_NE(PamImage::difference(expected(true), *shown()), "");
-    EXPECT_GT(presentation.nextBlinkNs(), change);
+    EXPECT_GT(presentation.nextChangeNs(), change);
 }
 
 // The end shows the last picture, runs what the composition root holds it with, then closes the
 // window; a second end does nothing more.
 TEST_F(SdlWindowPresentationTest, GiveBackShowsHoldsAndCloses) {
-    SdlWindowPresentation presentation(*window, monotonic);
     int holds = 0;
-    presentation.attach(screen, [&] {
-        ++holds;
-        EXPECT_TRUE(window->isOpen());
-    });
+    SdlWindowPresentation presentation(*window, monotonic,
+                                       [&](const ScreenGrid& grid, const Cursor& cursor) {
+                                           ++holds;
+                                           EXPECT_TRUE(window->isOpen());
+                                           EXPECT_EQ(grid, screen.grid());
+                                           EXPECT_EQ(cursor, screen.cursor());
+                                       });
     screen.print("*Break*", true);
-    presentation.giveBack();
+    presentation.giveBack(screen.grid(), screen.cursor());
     EXPECT_EQ(holds, 1);
     EXPECT_FALSE(window->isOpen());
     ASSERT_TRUE(shown());
     EXPECT_EQ(PamImage::difference(expected(false), *shown()), "");
-    presentation.giveBack();
+    presentation.giveBack(screen.grid(), screen.cursor());
     EXPECT_EQ(holds, 1);
-    EXPECT_FALSE(presentation.present());
+    EXPECT_FALSE(presentation.present(screen.grid(), screen.cursor()));
 }
 }  // namespace
