@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/TerminalState.h"
 
@@ -16,7 +17,6 @@ namespace {
 // How long a write still waits for room once an end has been requested, and what a signal
 // handler waits at most: the terminal may be slow, or may never read again.
 constexpr std::int64_t EndGraceNs = 200 * NanosecondsPerMillisecond;
-constexpr std::int64_t NoDeadline = INT64_MAX;
 // A pseudo-terminal does not always wake a writer when room appears (its reader's line discipline
 // taking bytes from the queue makes room without a wake-up), so a wait for room tries again after
 // this long at most.
@@ -35,7 +35,7 @@ bool waitForRoom(TerminalState& state, std::int64_t deadlineNs,
     pollfd fds[2] = {{state.outFd, POLLOUT, 0},
                      {caller == TerminalWriter::Caller::Program ? state.wakeRead : -1, POLLIN, 0}};
     std::int64_t wait = RoomRetryNs;
-    if (deadlineNs != NoDeadline) {
+    if (deadlineNs != Never) {
         const std::int64_t left = deadlineNs - monotonicNs();
         if (left <= 0) return false;
         wait = std::min(wait, left);
@@ -61,7 +61,7 @@ void TerminalWriter::open(int outFd, bool ownsOutput) noexcept {
 }
 
 bool TerminalWriter::write(TerminalState& state, std::string_view bytes, Caller caller) noexcept {
-    std::int64_t deadline = NoDeadline;
+    std::int64_t deadline = Never;
     if (caller == Caller::Handler) deadline = monotonicNs() + EndGraceNs;
     if (caller == Caller::LastTry) deadline = 0;
     while (!bytes.empty()) {
@@ -73,7 +73,7 @@ bool TerminalWriter::write(TerminalState& state, std::string_view bytes, Caller 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (outputStuck_.load()) return false;
-            if (deadline == NoDeadline && state.endRequested()) {
+            if (deadline == Never && state.endRequested()) {
                 deadline = monotonicNs() + EndGraceNs;
             }
             if (!waitForRoom(state, deadline, caller)) {
