@@ -67,10 +67,11 @@ void ConsoleFactory::run(Program program) {
     // Before anything is opened, the reading of the command line included.
     StandardDescriptors::holdClosed();
     static HostProcess process;
-    const std::optional<HostChoice::Host> requested = HostCommandLine::answer(process);
-    Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
-                           ? WindowConsole::start(process)
-                           : startInTheTerminal(process);
+    const HostCommandLine::Choice requested = HostCommandLine::answer(process);
+    Console& console =
+        HostChoice::pick(requested.host, HostChoice::facts()) == HostChoice::Host::Window
+            ? WindowConsole::start(process, requested.squarePixels)
+            : startInTheTerminal(process);
     Run run{program, &console};
     HostSignals::runTrapped(&runProgram, &run);
     // A program that returns has ended as F10 would, without the line end.

@@ -22,7 +22,9 @@
 #include "console/raster/TextModeRasterizer.h"
 
 namespace {
-constexpr const char* Title = "Elephant";
+// The title bar names the picture shown.
+constexpr const char* FourByThreeTitle = "Elephant (4:3)";
+constexpr const char* SquarePixelsTitle = "Elephant (square pixels)";
 // Set to a path, every picture the window shows is also written there as a PAM image (for tests).
 constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
 // Set to a path, the window notes there when each key event came and each picture went out (for
@@ -79,7 +81,7 @@ struct WindowBackends {
 };
 }  // namespace
 
-Console& WindowConsole::start(HostProcess& process) {
+Console& WindowConsole::start(HostProcess& process, bool squarePixels) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
     static const RgbaImage icon = IconPicture::draw(IconSize);
     // The X server gone under the window: the end a hang-up makes, on the program's thread, set
@@ -87,7 +89,8 @@ Console& WindowConsole::start(HostProcess& process) {
     // Before that, or with an end already under way, it returns and the process ends at once.
     static void (*endAfterLostDisplay)() = nullptr;
     SdlWindow::Options options;
-    options.title = Title;
+    options.title = squarePixels ? SquarePixelsTitle : FourByThreeTitle;
+    options.squarePixels = squarePixels;
     options.pictureWidth = TextModeRasterizer::Width;
     options.pictureHeight = TextModeRasterizer::Height;
     options.icon = &icon;
