@@ -17,6 +17,7 @@ const Presses = 200;
 const CpuSeconds = 10;
 // Settled rounds and empty pages measured in turn, and the targets of the difference between them.
 const UsageRounds = 5;
+const SettleMs = 2000;
 const CpuTarget = 0.2;
 const WakeupTarget = 5;
 const Probes = 200;
@@ -54,8 +55,8 @@ function sizes() {
     console.log(`all page files: ${kb(raw)} raw, ${kb(gzipped)} gzipped (target at most 250 KB gzipped)`);
 }
 
-// The browser and all its child processes so far: CPU seconds, and wake-ups (the context switches
-// of all their threads, each a sleep that ended or a thread taken off the core).
+// The browser and each of its child processes so far, by process id: CPU seconds, and wake-ups (the
+// context switches of all their threads, each a sleep that ended or a thread taken off the core).
 function browserUsage(rootPid) {
     const parents = new Map();
     const times = new Map();
@@ -70,17 +71,15 @@ function browserUsage(rootPid) {
             // gone meanwhile
         }
     }
-    let ticks = 0;
-    let switches = 0;
+    const usages = new Map();
     for (const [pid, time] of times) {
         for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
             if (p !== rootPid) continue;
-            ticks += time;
-            switches += threadSwitches(pid);
+            usages.set(pid, { cpuSeconds: time / 100, switches: threadSwitches(pid) });
             break;
         }
     }
-    return { cpuSeconds: ticks / 100, switches };
+    return usages;
 }
 
 function threadSwitches(pid) {
@@ -104,15 +103,21 @@ function threadSwitches(pid) {
     return switches;
 }
 
-// Share of one core and wake-ups a second of the whole browser over CpuSeconds.
+// Share of one core and wake-ups a second of the whole browser over CpuSeconds: what each process
+// used meanwhile (all of it for one started meanwhile), so that a tab's process that ended before
+// takes nothing off. It begins once the processes of a closed tab have had time to go.
 async function usage(rootPid) {
+    await new Promise((done) => setTimeout(done, SettleMs));
     const before = browserUsage(rootPid);
     await new Promise((done) => setTimeout(done, CpuSeconds * 1000));
-    const after = browserUsage(rootPid);
-    return {
-        cpu: (after.cpuSeconds - before.cpuSeconds) / CpuSeconds,
-        wakeups: (after.switches - before.switches) / CpuSeconds,
-    };
+    let cpuSeconds = 0;
+    let switches = 0;
+    for (const [pid, now] of browserUsage(rootPid)) {
+        const then = before.get(pid) ?? { cpuSeconds: 0, switches: 0 };
+        cpuSeconds += now.cpuSeconds - then.cpuSeconds;
+        switches += now.switches - then.switches;
+    }
+    return { cpu: cpuSeconds / CpuSeconds, wakeups: switches / CpuSeconds };
 }
 
 async function open(browser, address, query = '') {
@@ -199,7 +204,7 @@ try {
         await settled.page.keyboard.press('Space');
         await waitFor(settled.session, "elephantPage.audio.context.state !== 'running'", 30000);
         try {
-            await waitFor(settled.session, "elephantPage.audio.context.state === 'closed'", 5000);
+            await waitFor(settled.session, "elephantPage.audio.context.state === 'closed'", 10000);
             closed += 1;
         } catch {
             // A page that only suspends its context is measured as it is.

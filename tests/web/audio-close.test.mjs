@@ -6,7 +6,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { evaluate, launchBrowser, waitFor } from './browser.mjs';
 import { serve } from './serve.mjs';
-import { attachRecorderToNextContext, pitchChange, risingCrossings } from './tones.mjs';
+import { attachRecorderToNextContext, risingCrossings } from './tones.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
@@ -40,6 +40,19 @@ async function openPage() {
     const session = await page.createCDPSession();
     await waitFor(session, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, session, errors };
+}
+
+// The runs of samples of one sign: [first sample, count] each.
+function halfPeriods(samples) {
+    const runs = [];
+    let start = 0;
+    for (let i = 1; i <= samples.length; i += 1) {
+        if (i === samples.length || Math.sign(samples[i]) !== Math.sign(samples[i - 1])) {
+            runs.push([start, i - start]);
+            start = i;
+        }
+    }
+    return runs;
 }
 
 async function pressBreak(page) {
@@ -78,8 +91,17 @@ test('the audio context is closed 2 s after the tunes fall silent, and the next 
     const crossings = risingCrossings(samples.slice(0, rate / 2));
     const hz = ((crossings.length - 1) * rate) / (crossings[crossings.length - 1] - crossings[0]);
     assert.ok(Math.abs(hz - FirstToneHz) / FirstToneHz < 0.01, `${hz} Hz`);
-    const length = (pitchChange(risingCrossings(samples)) * 1000) / rate;
-    assert.ok(Math.abs(length - FirstToneMs) < 1, `first note ${length} ms, not ${FirstToneMs} ms`);
+    // The new context's wave goes on from the phase the silenced one had reached, so its first
+    // half period is a part of one: the note's end is found from the half periods of the square
+    // wave, every one G's up to 1 ms before the end and none of them G's from 1 ms after it on.
+    const half = rate / FirstToneHz / 2;
+    const end = (FirstToneMs * rate) / 1000;
+    const margin = rate / 1000;
+    for (const [start, count] of halfPeriods(samples).slice(1)) {
+        const isG = Math.abs(count - half) < 1.5;
+        if (start + count < end - margin) assert.ok(isG, `a half period of ${count} samples at ${start}: the G cut short`);
+        if (start > end + margin) assert.ok(!isG, `a half period of G at ${start}: the G played on past ${end}`);
+    }
     assert.deepEqual(errors, []);
     await page.close();
 });

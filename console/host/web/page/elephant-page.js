@@ -217,7 +217,7 @@
         unlock() {
             if (this.gestured) return;
             this.gestured = true;
-            if (this.context) this.context.resume();
+            if (this.context) this.resume();
             if (this.node) this.ready();
         }
 
@@ -251,7 +251,7 @@
                 this.node.port.postMessage({ samples }, [samples.buffer]);
             }
             this.idleAsked = false;
-            if (this.context.state === 'suspended') this.context.resume();
+            if (this.context.state === 'suspended') this.resume();
         }
 
         flush() {
@@ -267,7 +267,14 @@
         }
 
         rest() {
-            if (this.context && this.context.state === 'running') this.context.suspend();
+            if (this.context && this.context.state === 'running') {
+                this.context.suspend().catch(() => {});
+            }
+        }
+
+        // A context closed before it started leaves its resume unanswered: nothing to do then.
+        resume() {
+            this.context.resume().catch(() => {});
         }
 
         // The context goes with its worklet and all it had queued; the closed one stays in
