@@ -9,7 +9,8 @@
 #include "console/KeyString.h"
 
 // The controls that mean something, named by their place on the common controller layout (the
-// one SDL's game controllers and the browser's standard gamepads share).
+// one SDL's game controllers and the browser's standard gamepads share). The page hands them over
+// by these numbers.
 enum class PadControl : std::uint8_t { Up, Down, Left, Right, A, B, Back, Start };
 
 namespace GamepadTable {
