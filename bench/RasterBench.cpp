@@ -1,6 +1,8 @@
 // Measures the text-mode rasterizer on one core: whole 720x400 frames a second (every cell
 // changed), single-cell updates a second (one cell changed, the rest compared and left), and the
-// whole frame enlarged twice for an upload. Each figure is the median of a few timed runs.
+// whole frame enlarged twice for an upload; and the 4:3 picture of a 1920x1080 screen (1440x1080,
+// sharp bilinear), whole and for the band of rows one changed cell reaches. Each figure is the
+// median of a few timed runs.
 //
 //   raster_bench
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "console/ScreenGrid.h"
+#include "console/raster/AspectScaler.h"
 #include "console/raster/ImageScaler.h"
 #include "console/raster/TextModeRasterizer.h"
 
@@ -20,6 +23,11 @@ constexpr int Runs = 5;
 constexpr auto RunLength = std::chrono::milliseconds(300);
 constexpr double FullFrameTarget = 2'000;
 constexpr double CellUpdateTarget = 100'000;
+// The 4:3 step: a whole frame in at most 2 ms, the band of one changed cell in at most 0.2 ms.
+constexpr double FourByThreeFrameTarget = 500;
+constexpr double FourByThreeCellTarget = 5'000;
+constexpr int FourByThreeWidth = 1440;
+constexpr int FourByThreeHeight = 1080;
 constexpr int CellCount = ScreenGrid::Rows * ScreenGrid::Columns;
 
 // A grid whose every cell differs from the one before and after it in the sequence.
@@ -98,6 +106,28 @@ int main() {
         sink += doubled.pixel(static_cast<int>(i % doubled.width()), 0).green;
     });
     report("whole frame enlarged twice (1440x800)", scaleRate, 0);
+
+    AspectScaler aspect(TextModeRasterizer::Width, TextModeRasterizer::Height, FourByThreeWidth,
+                        FourByThreeHeight);
+    RgbaImage shown(FourByThreeWidth, FourByThreeHeight);
+    auto* shownBytes = reinterpret_cast<std::uint8_t*>(shown.row(0));
+    const auto shownPitch = static_cast<std::ptrdiff_t>(shown.pitch());
+    const double aspectRate = perSecond([&](long i) {
+        aspect.scaleRows(full.frame(), {0, FourByThreeHeight}, shownBytes, shownPitch);
+        sink += shown.pixel(static_cast<int>(i % FourByThreeWidth), 0).blue;
+    });
+    report("whole frame at 4:3 (1440x1080)", aspectRate, FourByThreeFrameTarget);
+
+    const double aspectCellRate = perSecond([&](long i) {
+        Cell& cell = grid.cells[static_cast<std::size_t>((i * 37) % CellCount)];
+        ++cell.code;
+        const ChangedRows rows = single.render(grid, cursor, true);
+        const int first = (rows.first() - 1) * TextModeRasterizer::CellHeight;
+        const int end = rows.last() * TextModeRasterizer::CellHeight;
+        aspect.scaleRows(single.frame(), aspect.reach(first, end), shownBytes, shownPitch);
+        sink += shown.pixel(0, static_cast<int>(i % FourByThreeHeight)).red;
+    });
+    report("one changed cell rasterized and at 4:3", aspectCellRate, FourByThreeCellTarget);
 
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(sink));
     return 0;

@@ -85,7 +85,7 @@ void printRow(const char* figure, const std::string& measured, const std::string
 
 WindowSession::Options gameOptions(const ScratchDir& dir, const XServer& server) {
     return {dir.path(),
-            {"--window"},
+            {"--window", "--square-pixels"},
             {{"DISPLAY", server.display()},
              {"ELEPHANT_WINDOW_TRACE", (dir.path() / TraceFile).string()}}};
 }

@@ -45,7 +45,7 @@ constexpr std::string_view UsageRest =
     "  kuvon.exe     the program that F2 and F3 hand over to\n"
     "  Kuvon.log     the file that F2 deletes first\n";
 
-// The place of the argument among the fronts, if it is one of their words.
+// The place of the argument among the words (fronts or flags), if it is one of them.
 std::optional<std::size_t> frontOf(const std::string& argument,
                                    std::span<const CommandLine::FrontWord> fronts) {
     for (std::size_t at = 0; at < fronts.size(); ++at) {
@@ -56,8 +56,10 @@ std::optional<std::size_t> frontOf(const std::string& argument,
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments,
-                               std::span<const FrontWord> fronts) {
+                               std::span<const FrontWord> fronts,
+                               std::span<const FrontWord> flags) {
     CommandLine line;
+    line.flags.assign(flags.size(), false);
     for (const std::string& argument : arguments) {
         if (argument == HelpOption || argument == ShortHelpOption) {
             line.help = true;
@@ -65,6 +67,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments,
             line.version = true;
         } else if (const std::optional<std::size_t> front = frontOf(argument, fronts)) {
             line.front = front;
+        } else if (const std::optional<std::size_t> flag = frontOf(argument, flags)) {
+            line.flags[*flag] = true;
         } else {
             line.siblingArguments.push_back(argument);
         }
@@ -72,7 +76,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments,
     return line;
 }
 
-std::string CommandLine::usage(std::span<const FrontWord> fronts) {
+std::string CommandLine::usage(std::span<const FrontWord> fronts,
+                               std::span<const FrontWord> flags) {
     std::string text(UsageStart);
     if (!fronts.empty()) {
         text += '[';
@@ -82,9 +87,16 @@ std::string CommandLine::usage(std::span<const FrontWord> fronts) {
         }
         text += "] ";
     }
+    for (const FrontWord& flag : flags) {
+        text += '[';
+        text += flag.word;
+        text += "] ";
+    }
     text += UsageArguments;
     text += UsageOptions;
-    for (const FrontWord& front : fronts) {
+    std::vector<FrontWord> words(fronts.begin(), fronts.end());
+    words.insert(words.end(), flags.begin(), flags.end());
+    for (const FrontWord& front : words) {
         std::string line(OptionIndent);
         line += front.word;
         line.resize(std::max(OptionTextColumn, line.size() + 1), ' ');

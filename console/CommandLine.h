@@ -21,13 +21,16 @@ class CommandLine {
 
     // Reads the arguments after the program's name. "-h" and "--help" ask for the usage,
     // "--version" for the version, a word of the fronts chooses that front (the last one given
-    // counts); every other argument is kept for the sibling, in order.
+    // counts), a word of the host's flags sets that flag; every other argument is kept for the
+    // sibling, in order.
     static CommandLine parse(const std::vector<std::string>& arguments,
-                             std::span<const FrontWord> fronts = {});
+                             std::span<const FrontWord> fronts = {},
+                             std::span<const FrontWord> flags = {});
 
-    // The usage printed for --help: the options with the fronts', the keys and the files the game
-    // reads.
-    static std::string usage(std::span<const FrontWord> fronts = {});
+    // The usage printed for --help: the options with the fronts' and the flags', the keys and the
+    // files the game reads.
+    static std::string usage(std::span<const FrontWord> fronts = {},
+                             std::span<const FrontWord> flags = {});
     // The line printed for --version: the program's name and its version.
     static std::string versionText();
 
@@ -35,5 +38,7 @@ class CommandLine {
     bool version = false;
     // The place in the fronts of the one asked for; none leaves the choice to the host.
     std::optional<std::size_t> front;
+    // For each of the flags handed in, in their order, whether it was given.
+    std::vector<bool> flags;
     std::vector<std::string> siblingArguments;
 };

@@ -1,10 +1,13 @@
 // Draws the README's two pictures of the game: the title screen and a round in play. Each is the
 // real game run from its start on the null host over the given texts, with scripted keys; the last
-// frame it presented is drawn by the window's text-mode rasterizer, enlarged twice and written as
-// a PNG. No display, terminal or sound device is needed, and the same texts give the same files.
+// frame it presented is drawn by the window's text-mode rasterizer and written as a PNG twice: as
+// the PC's 4:3 monitor showed it (1440x1080, the window's default picture) and in square pixels,
+// enlarged twice (1440x800, the pixel-exact picture the tests compare). No display, terminal or
+// sound device is needed, and the same texts give the same files.
 //
-//   elephant_screenshots TEXTS TITLE.png ROUND.png
-//   e.g. elephant_screenshots elephant.led docs/title.png docs/round.png
+//   elephant_screenshots TEXTS TITLE.png ROUND.png TITLE-SQUARE.png ROUND-SQUARE.png
+//   e.g. elephant_screenshots elephant.led docs/title.png docs/round.png docs/title-square.png
+//        docs/round-square.png
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,7 @@
 #include "console/ScreenGrid.h"
 #include "console/Signals.h"
 #include "console/host/null/NullHost.h"
+#include "console/raster/AspectScaler.h"
 #include "console/raster/ImageScaler.h"
 #include "console/raster/TextModeRasterizer.h"
 #include "game/Game.h"
@@ -28,6 +32,9 @@ namespace {
 // Each pixel of the 720x400 frame a 2x2 square: 1440x800, crisp on a page that shows it at half
 // size on a dense screen and large enough at full size on a plain one.
 constexpr int Enlargement = 2;
+// The 4:3 picture a 1920x1080 screen shows: each pixel two across, 1.35 times as tall.
+constexpr int FourByThreeWidth = 1440;
+constexpr int FourByThreeHeight = 1080;
 
 // The name the game reads its texts by.
 constexpr const char* TextsName = "elephant.led";
@@ -143,11 +150,15 @@ std::vector<std::optional<KeyPair>> roundKeys() {
     return keys;
 }
 
-// The frame as the window draws it, the cursor in its blink's lit half, enlarged.
-RgbaImage picture(const Frame& frame) {
+// The frame as the window draws it, the cursor in its blink's lit half: at 4:3, or in square
+// pixels enlarged.
+RgbaImage picture(const Frame& frame, bool square) {
     TextModeRasterizer rasterizer;
     rasterizer.render(frame.grid, frame.cursor, true);
-    return ImageScaler::scale(rasterizer.frame(), Enlargement);
+    if (square) return ImageScaler::scale(rasterizer.frame(), Enlargement);
+    AspectScaler scaler(TextModeRasterizer::Width, TextModeRasterizer::Height, FourByThreeWidth,
+                        FourByThreeHeight);
+    return scaler.scale(rasterizer.frame());
 }
 
 bool readFile(const char* path, std::string& bytes) {
@@ -160,11 +171,12 @@ bool readFile(const char* path, std::string& bytes) {
 }
 
 bool shoot(const std::string& texts, const std::vector<std::optional<KeyPair>>& keys,
-           const char* name, const char* path) {
+           const char* name, const char* path, const char* squarePath) {
     const std::optional<Frame> frame = play(texts, keys, name);
     if (!frame) return false;
     std::string failure;
-    if (!PngFile::write(path, picture(*frame), failure)) {
+    if (!PngFile::write(path, picture(*frame, false), failure) ||
+        !PngFile::write(squarePath, picture(*frame, true), failure)) {
         std::fprintf(stderr, "elephant_screenshots: %s\n", failure.c_str());
         return false;
     }
@@ -173,8 +185,10 @@ bool shoot(const std::string& texts, const std::vector<std::optional<KeyPair>>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: elephant_screenshots TEXTS TITLE.png ROUND.png\n");
+    if (argc != 6) {
+        std::fprintf(stderr,
+                     "usage: elephant_screenshots TEXTS TITLE.png ROUND.png TITLE-SQUARE.png "
+                     "ROUND-SQUARE.png\n");
         return 2;
     }
     std::string texts;
@@ -182,7 +196,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "elephant_screenshots: cannot read %s\n", argv[1]);
         return 1;
     }
-    if (!shoot(texts, titleKeys(), "title", argv[2])) return 1;
-    if (!shoot(texts, roundKeys(), "round", argv[3])) return 1;
+    if (!shoot(texts, titleKeys(), "title", argv[2], argv[4])) return 1;
+    if (!shoot(texts, roundKeys(), "round", argv[3], argv[5])) return 1;
     return 0;
 }

@@ -16,12 +16,13 @@ bool writeOut(std::string_view text, std::FILE* stream) {
 }  // namespace
 
 HostCommandLine::Reading HostCommandLine::read(const std::vector<std::string>& arguments) {
-    Reading reading{CommandLine::parse(arguments, Fronts), std::nullopt};
-    if (reading.line.front) reading.host = Hosts[*reading.line.front];
+    Reading reading{CommandLine::parse(arguments, Fronts, Flags), {}};
+    if (reading.line.front) reading.choice.host = Hosts[*reading.line.front];
+    reading.choice.squarePixels = reading.line.flags[0];
     return reading;
 }
 
-std::optional<HostChoice::Host> HostCommandLine::answer(HostProcess& process) {
+HostCommandLine::Choice HostCommandLine::answer(HostProcess& process) {
     const Reading reading = read(process.arguments());
     const CommandLine& line = reading.line;
     if (line.help || line.version) {
@@ -29,5 +30,5 @@ std::optional<HostChoice::Host> HostCommandLine::answer(HostProcess& process) {
         process.exit(writeOut(text, stdout) ? Done : UsageError);
     }
     process.keepArguments(line.siblingArguments);
-    return reading.host;
+    return reading.choice;
 }

@@ -11,13 +11,11 @@
 #include "console/host/FrontChoice.h"
 #include "console/host/HostChoice.h"
 #include "console/host/HostCommandLine.h"
-#include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostProgramImage.h"
 #include "console/host/HostSignals.h"
 #include "console/host/HostTerminal.h"
-#include "console/host/HostTimeOfDay.h"
-#include "console/host/PosixFileSystem.h"
+#include "console/host/LinuxBackends.h"
 #include "console/host/StandardDescriptors.h"
 #include "console/host/TerminalFront.h"
 #include "console/host/WindowConsole.h"
@@ -53,17 +51,14 @@ Console& startInTheTerminal(HostProcess& process) {
 
 Console& HostConsole::start(HostProcess& process, const TerminalDevice& device) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
-    static HostMonotonicClock monotonic;
-    static HostTerminal terminal(monotonic, device);
-    static TerminalFront front(terminal, monotonic);
-    static SdlToneOutput tone(monotonic);
-    static PosixFileSystem fileSystem;
-    static HostTimeOfDay timeOfDay;
-    static HostSignals signals({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
+    static LinuxBackends common({&HostTerminal::wakeFromSignal, &HostTerminal::restoreFromSignal});
+    static HostTerminal terminal(common.monotonic, device);
+    static TerminalFront front(terminal, common.monotonic);
+    static SdlToneOutput tone(common.monotonic);
     // A terminal gone ends the program as its hang-up would; a requested end cuts its writes short.
     terminal.setEndHooks({&HostSignals::endRequested, &HostSignals::requestEnd});
-    static Console console(
-        Console::Ports{front, front, tone, monotonic, process, signals, fileSystem, timeOfDay});
+    static Console console(Console::Ports{front, front, tone, common.monotonic, process,
+                                          common.signals, common.fileSystem, common.timeOfDay});
     console.start();
     return console;
 }
@@ -72,10 +67,11 @@ void ConsoleFactory::run(Program program) {
     // Before anything is opened, the reading of the command line included.
     StandardDescriptors::holdClosed();
     static HostProcess process;
-    const std::optional<HostChoice::Host> requested = HostCommandLine::answer(process);
-    Console& console = HostChoice::pick(requested, HostChoice::facts()) == HostChoice::Host::Window
-                           ? WindowConsole::start(process)
-                           : startInTheTerminal(process);
+    const HostCommandLine::Choice requested = HostCommandLine::answer(process);
+    Console& console =
+        HostChoice::pick(requested.host, HostChoice::facts()) == HostChoice::Host::Window
+            ? WindowConsole::start(process, requested.squarePixels)
+            : startInTheTerminal(process);
     Run run{program, &console};
     HostSignals::runTrapped(&runProgram, &run);
     // A program that returns has ended as F10 would, without the line end.

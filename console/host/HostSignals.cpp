@@ -14,17 +14,9 @@
 #include "console/ServiceCall.h"
 
 namespace {
-HostSignals::TerminalHooks terminal{};
-Signals::BreakHooks breakHooks{};
-std::atomic<int> termination{0};
-bool installed = false;
-
-// The divide trap's way back to the program's thread: the point runTrapped set, whether it is set
-// on the thread the trap hit (so that a trap on another thread, the sound's, never jumps into the
-// program's stack), and the trap's address as the handler found it.
-sigjmp_buf trapPoint;
+// Whether runTrapped has set the divide trap's way back on this thread: per thread, so that a trap
+// on another thread (the sound's) never jumps into the program's stack.
 thread_local volatile sig_atomic_t trapArmed = 0;
-volatile std::uint32_t trapPosition = 0;
 
 constexpr std::array<int, 3> TerminatingSignals{SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 3> CrashSignals{SIGSEGV, SIGBUS, SIGABRT};
@@ -41,22 +33,24 @@ constexpr int EndingSignals[] = {
     SIGSTKFLT,
 #endif
 };
-// The dispositions found at the first install, by signal number, and which of them were changed.
-std::array<struct sigaction, NSIG> found{};
-std::array<bool, NSIG> changed{};
 
 void onBreak(int) {
     const int savedErrno = errno;
-    if (breakHooks.silence != nullptr) breakHooks.silence(breakHooks.context);
-    if (breakHooks.breakMark != nullptr) breakHooks.breakMark->set();
-    terminal.wake();
+    if (HostSignalState* state = HostSignalState::live()) {
+        const Signals::BreakHooks& hooks = state->breakHooks;
+        if (hooks.silence != nullptr) hooks.silence(hooks.context);
+        if (hooks.breakMark != nullptr) hooks.breakMark->set();
+        state->terminal.wake();
+    }
     errno = savedErrno;
 }
 
 void onTerminate(int signal) {
     const int savedErrno = errno;
-    termination.store(signal);
-    terminal.wake();
+    if (HostSignalState* state = HostSignalState::live()) {
+        state->termination.store(signal);
+        state->terminal.wake();
+    }
     errno = savedErrno;
 }
 
@@ -65,7 +59,7 @@ void onTerminate(int signal) {
 // with the default disposition and unblocked here, so that it takes effect before the handler
 // returns; a fault that recurs on the return is ended by the same default.
 void endAsTheDefault(int signal) {
-    terminal.restore();
+    if (const HostSignalState* state = HostSignalState::live()) state->terminal.restore();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -89,25 +83,26 @@ void onDivide(int signal, siginfo_t* info, void*) {
         endAsTheDefault(signal);
         return;
     }
-    if (trapArmed == 0) {
-        terminal.restore();
+    HostSignalState* state = HostSignalState::live();
+    if (trapArmed == 0 || state == nullptr) {
+        if (state != nullptr) state->terminal.restore();
         ::signal(signal, SIG_DFL);
         return;
     }
-    trapPosition = ServiceCall::offsetOf(info->si_addr);
+    state->trapPosition = ServiceCall::offsetOf(info->si_addr);
     trapArmed = 0;
-    siglongjmp(trapPoint, 1);
+    siglongjmp(state->trapPoint, 1);
 }
 
 // Notes the disposition found the first time the signal is taken, for putBack.
-void keepFound(int signal) {
-    if (changed[signal]) return;
-    sigaction(signal, nullptr, &found[signal]);
-    changed[signal] = true;
+void keepFound(HostSignalState& state, int signal) {
+    if (state.changed[signal]) return;
+    sigaction(signal, nullptr, &state.found[signal]);
+    state.changed[signal] = true;
 }
 
-void handle(int signal, void (*handler)(int)) {
-    keepFound(signal);
+void handle(HostSignalState& state, int signal, void (*handler)(int)) {
+    keepFound(state, signal);
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -115,39 +110,32 @@ void handle(int signal, void (*handler)(int)) {
 }
 
 // Takes the signal only while nobody else has: its disposition is still the default.
-void handleIfDefault(int signal, void (*handler)(int)) {
+void handleIfDefault(HostSignalState& state, int signal, void (*handler)(int)) {
     struct sigaction now {};
     if (sigaction(signal, nullptr, &now) != 0) return;
-    const bool ours = changed[signal];
+    const bool ours = state.changed[signal];
     if (!ours && ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)) return;
-    handle(signal, handler);
+    handle(state, signal, handler);
 }
-
-void noWake() noexcept {}
-void noRestore() noexcept {}
 }  // namespace
 
-HostSignals::HostSignals(TerminalHooks hooks) {
-    terminal = hooks;
-    if (terminal.wake == nullptr) terminal.wake = &noWake;
-    if (terminal.restore == nullptr) terminal.restore = &noRestore;
-}
+HostSignals::HostSignals(TerminalHooks hooks) : state_(hooks) {}
 
 HostSignals::~HostSignals() { putBack(); }
 
 void HostSignals::install(const BreakHooks& hooks) {
-    breakHooks = hooks;
-    termination.store(0);
-    installed = true;
+    state_.breakHooks = hooks;
+    state_.termination.store(0);
+    state_.installed = true;
     // No SA_RESTART: a break or an end request must cut a wait short.
-    handle(SIGINT, onBreak);
-    for (int signal : TerminatingSignals) handle(signal, onTerminate);
-    for (int signal : CrashSignals) handle(signal, endAsTheDefault);
-    for (int signal : EndingSignals) handleIfDefault(signal, endAsTheDefault);
+    handle(state_, SIGINT, onBreak);
+    for (int signal : TerminatingSignals) handle(state_, signal, onTerminate);
+    for (int signal : CrashSignals) handle(state_, signal, endAsTheDefault);
+    for (int signal : EndingSignals) handleIfDefault(state_, signal, endAsTheDefault);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        handleIfDefault(signal, endAsTheDefault);
+        handleIfDefault(state_, signal, endAsTheDefault);
     }
-    keepFound(SIGFPE);
+    keepFound(state_, SIGFPE);
     struct sigaction divide {};
     divide.sa_sigaction = onDivide;
     divide.sa_flags = SA_SIGINFO;
@@ -155,26 +143,35 @@ void HostSignals::install(const BreakHooks& hooks) {
     sigaction(SIGFPE, &divide, nullptr);
 }
 
-bool HostSignals::terminationPending() const noexcept { return termination.load() != 0; }
+bool HostSignals::terminationPending() const noexcept { return state_.termination.load() != 0; }
 
 void HostSignals::putBack() {
-    if (!installed) return;
-    installed = false;
+    if (!state_.installed) return;
+    state_.installed = false;
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (!changed[signal]) continue;
-        sigaction(signal, &found[signal], nullptr);
-        changed[signal] = false;
+        if (!state_.changed[signal]) continue;
+        sigaction(signal, &state_.found[signal], nullptr);
+        state_.changed[signal] = false;
     }
 }
 
 void HostSignals::requestEnd() noexcept { onTerminate(SIGHUP); }
 
-bool HostSignals::endRequested() noexcept { return termination.load() != 0; }
+bool HostSignals::endRequested() noexcept {
+    const HostSignalState* state = HostSignalState::live();
+    return state != nullptr && state->termination.load() != 0;
+}
 
 void HostSignals::runTrapped(void (*body)(void* context), void* context) {
+    HostSignalState* state = HostSignalState::live();
+    // Without the signals there is no trap to arm: a trap takes the default action.
+    if (state == nullptr) {
+        body(context);
+        return;
+    }
     // The signal mask is saved with the point, so that the jump also unblocks SIGFPE again.
-    if (sigsetjmp(trapPoint, 1) != 0) {
-        FatalError::raiseAt(ErrorCode::DivisionByZero, trapPosition);
+    if (sigsetjmp(state->trapPoint, 1) != 0) {
+        FatalError::raiseAt(ErrorCode::DivisionByZero, state->trapPosition);
     }
     trapArmed = 1;
     body(context);

@@ -3,16 +3,15 @@
 // SIGQUIT ask for the program's end; a crash, and every other signal whose default action ends the
 // process, gives the terminal back before that default action; a divide trap becomes the fatal
 // error "Division by zero". Handlers only touch atomics and async-signal-safe calls. Only one lives
-// at a time: its state sits in plain globals so that the handlers can reach it.
+// at a time (a second is a fatal programming error): its handlers reach its HostSignalState
+// through one pointer.
 #include "console/Signals.h"
+#include "console/host/HostSignalState.h"
 
 class HostSignals final : public Signals {
   public:
     // What the terminal gives the handlers; both async-signal-safe.
-    struct TerminalHooks {
-        void (*wake)() noexcept;     // interrupts a wait of the program's thread
-        void (*restore)() noexcept;  // gives the terminal back, safe to run twice
-    };
+    using TerminalHooks = SignalTerminalHooks;
 
     explicit HostSignals(TerminalHooks terminal);
     // Puts back the dispositions found, if install() ran.
@@ -36,4 +35,7 @@ class HostSignals final : public Signals {
     // the report goes through the one fatal path (FatalError::raiseAt) like any other failure.
     // Outside it the trap gives the terminal back and takes the default action.
     static void runTrapped(void (*body)(void* context), void* context);
+
+  private:
+    HostSignalState state_;
 };

@@ -1,23 +1,20 @@
 #pragma once
-// The terminal backend over termios: the terminal in program mode, bytes out, the window's size,
-// and input waits that a signal can cut short. It owns SIGWINCH, SIGTSTP and SIGCONT (redraw on
-// resize, terminal given back while suspended where a shell can resume the program, Ctrl-Z ignored
-// where none can); the other signals are HostSignals'. Writes wait for room in the terminal without
-// blocking the program: once an end is requested they wait a short while at most and then drop
-// what the terminal will not take. Only one lives at a time: its state sits in plain globals so
-// that signal handlers can reach it.
+// The terminal backend over termios: the device, the window's size and input waits that a signal
+// can cut short, over the jobs of TerminalState (modes, writer, kept standard error, job-control
+// signals) and the character set of TerminalCharsetChoice. Writes wait for room in the terminal
+// without blocking the program: once an end is requested they wait a short while at most and then
+// drop what the terminal will not take. Only one lives at a time (a second is a fatal programming
+// error): its signal handlers reach its state through one pointer.
 #include "console/Terminal.h"
 #include "console/host/TerminalDevice.h"
+#include "console/host/TerminalState.h"
 
 class MonotonicClock;
 
 class HostTerminal final : public Terminal {
   public:
     // How the terminal learns of an end and reports its own: both async-signal-safe.
-    struct EndHooks {
-        bool (*requested)() noexcept = nullptr;     // an end has been asked for
-        void (*terminalGone)() noexcept = nullptr;  // the input has ended or the output is gone
-    };
+    using EndHooks = TerminalEndHooks;
 
     // Uses the device found (its own descriptors closed at the end).
     HostTerminal(const MonotonicClock& clock, TerminalDevice device);
@@ -28,7 +25,7 @@ class HostTerminal final : public Terminal {
     HostTerminal(const HostTerminal&) = delete;
     HostTerminal& operator=(const HostTerminal&) = delete;
 
-    // Also sends the standard error to /dev/null while it would land on this terminal.
+    // Also keeps the standard error aside while it would land on this terminal (KeptStandardError).
     void enterProgramMode() override;
     void restore() override;
     void write(std::string_view bytes) override;
@@ -57,6 +54,7 @@ class HostTerminal final : public Terminal {
   private:
     void open(TerminalDevice device);
 
+    TerminalState state_;
     const MonotonicClock& clock_;
     TerminalCharset charset_;
 };

@@ -9,12 +9,9 @@
 #include "console/Console.h"
 #include "console/FatalError.h"
 #include "console/ServiceCall.h"
-#include "console/host/HostMonotonicClock.h"
 #include "console/host/HostProcess.h"
 #include "console/host/HostProgramImage.h"
-#include "console/host/HostSignals.h"
-#include "console/host/HostTimeOfDay.h"
-#include "console/host/PosixFileSystem.h"
+#include "console/host/LinuxBackends.h"
 #include "console/host/sdl/SdlKeySource.h"
 #include "console/host/sdl/SdlToneOutput.h"
 #include "console/host/sdl/SdlWakeUp.h"
@@ -25,7 +22,9 @@
 #include "console/raster/TextModeRasterizer.h"
 
 namespace {
-constexpr const char* Title = "Elephant";
+// The title bar names the picture shown.
+constexpr const char* FourByThreeTitle = "Elephant (4:3)";
+constexpr const char* SquarePixelsTitle = "Elephant (square pixels)";
 // Set to a path, every picture the window shows is also written there as a PAM image (for tests).
 constexpr const char* DumpVariable = "ELEPHANT_WINDOW_DUMP";
 // Set to a path, the window notes there when each key event came and each picture went out (for
@@ -62,40 +61,36 @@ void nothingToRestore() noexcept {}
 // it needs as it is built. A report stays in the window until the player has read it; every other
 // end closes it at once, the hand-over before its point of no return.
 struct WindowBackends {
-    WindowBackends(SdlWindow& window, const MonotonicClock& monotonic, ProcessHost& process)
-        : presentation(window, monotonic,
+    WindowBackends(SdlWindow& window, LinuxBackends& common, ProcessHost& process)
+        : presentation(window, common.monotonic,
                        [this](const ScreenGrid& grid, const Cursor& cursor) {
                            if (console.terminationKind() != TerminationKind::Normal)
                                keys.holdUntilKey(grid, cursor);
                        }),
-          hostSignals({&SdlWakeUp::wakeFromSignal, &nothingToRestore}),
-          signals(hostSignals),
-          keys(window, presentation, signals, monotonic),
-          tone(monotonic),
-          console(Console::Ports{presentation, keys, tone, monotonic, process, signals, fileSystem,
-                                 timeOfDay}) {}
+          signals(common.signals),
+          keys(window, presentation, signals, common.monotonic),
+          tone(common.monotonic),
+          console(Console::Ports{presentation, keys, tone, common.monotonic, process, signals,
+                                 common.fileSystem, common.timeOfDay}) {}
 
     SdlWindowPresentation presentation;
-    HostSignals hostSignals;
     WindowSignals signals;
     SdlKeySource keys;
     SdlToneOutput tone;
-    PosixFileSystem fileSystem;
-    HostTimeOfDay timeOfDay;
     Console console;
 };
 }  // namespace
 
-Console& WindowConsole::start(HostProcess& process) {
+Console& WindowConsole::start(HostProcess& process, bool squarePixels) {
     ServiceCall::setCodeStart(HostProgramImage::codeStart());
-    static HostMonotonicClock monotonic;
     static const RgbaImage icon = IconPicture::draw(IconSize);
     // The X server gone under the window: the end a hang-up makes, on the program's thread, set
     // once the console is built (Xlib's handler takes no context, and the window opens first).
     // Before that, or with an end already under way, it returns and the process ends at once.
     static void (*endAfterLostDisplay)() = nullptr;
     SdlWindow::Options options;
-    options.title = Title;
+    options.title = squarePixels ? SquarePixelsTitle : FourByThreeTitle;
+    options.squarePixels = squarePixels;
     options.pictureWidth = TextModeRasterizer::Width;
     options.pictureHeight = TextModeRasterizer::Height;
     options.icon = &icon;
@@ -110,7 +105,8 @@ Console& WindowConsole::start(HostProcess& process) {
         writeStandardError("elephant: cannot open a window: " + failure + "\n");
         process.exit(NoWindowStatus);
     }
-    static WindowBackends backends(*window, monotonic, process);
+    static LinuxBackends common({&SdlWakeUp::wakeFromSignal, &nothingToRestore});
+    static WindowBackends backends(*window, common, process);
     Console& console = backends.console;
     endAfterLostDisplay = [] {
         if (!backends.console.ending()) backends.console.end(TerminationKind::Normal);

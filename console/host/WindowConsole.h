@@ -11,6 +11,7 @@ class WindowConsole {
   public:
     // Opens the window, builds the backends and the console over them and starts it; called once,
     // as the program's first step after the command line. Without a window to open, says why in
-    // one line on the standard error and exits with status 1.
-    static Console& start(HostProcess& process);
+    // one line on the standard error and exits with status 1. The picture is at the monitor's 4:3
+    // unless squarePixels; the title bar says which.
+    static Console& start(HostProcess& process, bool squarePixels);
 };

@@ -1,17 +1,12 @@
 #include "tests/e2e/WindowPicture.h"
 
 #include "console/host/sdl/WindowLayout.h"
+#include "console/raster/AspectScaler.h"
 #include "console/raster/TextModeRasterizer.h"
 
 namespace {
-WindowLayout::Placement placement(int width, int height) {
-    return WindowLayout::place(TextModeRasterizer::Width, TextModeRasterizer::Height, width,
-                               height);
-}
-}  // namespace
-
-RgbaImage windowPicture(const std::vector<std::string>& rows, int width, int height,
-                        const Cursor& cursor, bool cursorLit) {
+TextModeRasterizer rasterized(const std::vector<std::string>& rows, const Cursor& cursor,
+                              bool cursorLit) {
     ScreenGrid grid;
     for (int row = 1; row <= ScreenGrid::Rows && row <= static_cast<int>(rows.size()); ++row) {
         const std::string& codes = rows[static_cast<std::size_t>(row - 1)];
@@ -23,6 +18,18 @@ RgbaImage windowPicture(const std::vector<std::string>& rows, int width, int hei
     }
     TextModeRasterizer rasterizer;
     rasterizer.render(grid, cursor, cursorLit);
+    return rasterizer;
+}
+
+WindowLayout::Placement placement(int width, int height) {
+    return WindowLayout::place(TextModeRasterizer::Width, TextModeRasterizer::Height, width,
+                               height);
+}
+}  // namespace
+
+RgbaImage windowPicture(const std::vector<std::string>& rows, int width, int height,
+                        const Cursor& cursor, bool cursorLit) {
+    const TextModeRasterizer rasterizer = rasterized(rows, cursor, cursorLit);
     const WindowLayout::Placement place = placement(width, height);
     // Only whole factors are compared pixel for pixel: the window is never made smaller than the
     // picture in these tests.
@@ -32,6 +39,21 @@ RgbaImage windowPicture(const std::vector<std::string>& rows, int width, int hei
         for (int x = 0; x < place.width; ++x) {
             picture.setPixel(place.x + x, place.y + y,
                              rasterizer.frame().pixel(x / factor, y / factor));
+        }
+    }
+    return picture;
+}
+
+RgbaImage fourByThreeWindowPicture(const std::vector<std::string>& rows, int width, int height) {
+    const TextModeRasterizer rasterizer = rasterized(rows, Cursor{}, false);
+    const AspectScaler::Area area = AspectScaler::fit(width, height);
+    AspectScaler scaler(TextModeRasterizer::Width, TextModeRasterizer::Height, area.width,
+                        area.height);
+    const RgbaImage shown = scaler.scale(rasterizer.frame());
+    RgbaImage picture(width, height);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            picture.setPixel(area.x + x, area.y + y, shown.pixel(x, y));
         }
     }
     return picture;

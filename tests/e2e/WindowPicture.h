@@ -13,4 +13,7 @@
 // Rows of codes, row 1 first; missing rows and columns are blank.
 RgbaImage windowPicture(const std::vector<std::string>& rows, int width, int height,
                         const Cursor& cursor = Cursor{}, bool cursorLit = false);
+// The same screen as the window shows it by default: at 4:3, as large as the window allows,
+// centred on black (AspectScaler's sharp bilinear).
+RgbaImage fourByThreeWindowPicture(const std::vector<std::string>& rows, int width, int height);
 PamImage::Box cellBox(const CellSpan& span, int width, int height);

@@ -56,7 +56,8 @@ std::string reportLine(WindowSession& game) {
 
 class OffscreenWindowTest : public ::testing::Test {
   protected:
-    WindowSession::Options options(std::vector<std::string> arguments = {"--window"}) const {
+    WindowSession::Options options(std::vector<std::string> arguments = {"--window",
+                                                                         "--square-pixels"}) const {
         return {dir.path(), std::move(arguments), WindowSession::offscreen(dir.path())};
     }
     bool shows(WindowSession& game, const RgbaImage& expected, std::string& difference) {
@@ -83,11 +84,35 @@ TEST_F(OffscreenWindowTest, WindowShowsTheTitleScreen) {
     EXPECT_TRUE(endedWithStatus(game, 0));
 }
 
+// By default the window shows the PC's monitor: a 4:3 window (within 1 %) whose picture is the
+// title screen as AspectScaler draws it at that size, the title bar saying so.
+TEST_F(OffscreenWindowTest, WindowShowsTheTitleAtFourByThree) {
+    dir.write("elephant.led", texts.fileBytes());
+    WindowSession game(options({"--window"}));
+    std::string difference;
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(game.waitForPicture([&](const RgbaImage& shown) {
+        width = shown.width();
+        height = shown.height();
+        difference = PamImage::difference(
+            fourByThreeWindowPicture(titleScreen(texts), width, height), shown);
+        return difference.empty();
+    })) << difference
+        << "\n"
+        << game.standardError();
+    ASSERT_GT(height, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, 4.0 / 3.0, 4.0 / 3.0 / 100);
+    EXPECT_GT(height, Height);
+    game.signal(SIGHUP);
+    EXPECT_TRUE(endedWithStatus(game, 0));
+}
+
 // Without a terminal and without an option, a display is enough for the window; --terminal keeps
 // to the terminal host, which draws no picture.
 TEST_F(OffscreenWindowTest, DisplayWithoutATerminalChoosesTheWindow) {
     dir.write("elephant.led", texts.fileBytes());
-    WindowSession::Options chosen = options({});
+    WindowSession::Options chosen = options({"--square-pixels"});
     chosen.environment.emplace_back("DISPLAY", ":0");
     {
         WindowSession game(chosen);
@@ -218,7 +243,8 @@ class XWindowTest : public ::testing::Test {
         dir.write("elephant.led", texts.fileBytes());
     }
 
-    void startOn(int width, int height, std::vector<std::string> arguments = {"--window"}) {
+    void startOn(int width, int height,
+                 std::vector<std::string> arguments = {"--window", "--square-pixels"}) {
         server.emplace(width, height);
         game.emplace(WindowSession::Options{
             dir.path(), std::move(arguments), {{"DISPLAY", server->display()}}});
@@ -247,11 +273,12 @@ class XWindowTest : public ::testing::Test {
     std::optional<GameWindow> window;
 };
 
-// The window is titled "Elephant" and plays the game: the title screen, the playfield after the
-// space bar, the herder's steps, a new round on F4, and F10 closes the window and ends with 0.
+// The window is titled "Elephant (square pixels)" and plays the game: the title screen, the
+// playfield after the space bar, the herder's steps, a new round on F4, and F10 closes the window
+// and ends with 0.
 TEST_F(XWindowTest, KeysPlayTheGame) {
     startOn(SmallScreenWidth, SmallScreenHeight);
-    EXPECT_EQ(window->title(), "Elephant");
+    EXPECT_EQ(window->title(), "Elephant (square pixels)");
     ASSERT_TRUE(shows(titleScreen(texts)));
     window->press("space");
     HerdModel model(texts.statusLines());
@@ -364,7 +391,7 @@ TEST_F(XWindowTest, EndWithoutASessionBusHasTheGamesStatus) {
     server.emplace(SmallScreenWidth, SmallScreenHeight);
     game.emplace(WindowSession::Options{
         dir.path(),
-        {"--window"},
+        {"--window", "--square-pixels"},
         {{"DISPLAY", server->display()}, {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}});
     window.emplace(*server, game->pid());
     ASSERT_TRUE(shows(titleScreen(texts)));

@@ -66,7 +66,10 @@ std::string reason(const SdlLibrary& sdl, const char* what) {
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlLibrary& sdl, const Options& options)
-    : sdl_(sdl), options_(options), picture_(options.pictureWidth, options.pictureHeight) {}
+    : sdl_(sdl),
+      options_(options),
+      picture_(options.pictureWidth, options.pictureHeight),
+      converted_(options.pictureWidth, options.pictureHeight) {}
 
 SdlWindow::~SdlWindow() {
     close();
@@ -136,15 +139,27 @@ bool SdlWindow::create(std::string& failure) {
 
     int factor = 1;
     SDL_Rect room{};
-    if (sdl_.getDisplayUsableBounds(0, &room) == 0) {
+    const bool roomKnown = sdl_.getDisplayUsableBounds(0, &room) == 0;
+    if (roomKnown) {
         factor = ImageScaler::fittingFactor(options_.pictureWidth, options_.pictureHeight, room.w,
                                             room.h);
+    }
+    int width = options_.pictureWidth * factor;
+    int height = options_.pictureHeight * factor;
+    if (!options_.squarePixels) {
+        // As wide as the square picture, as tall as the monitor's shape makes it, within the room.
+        height = width * AspectScaler::AspectHeight / AspectScaler::AspectWidth;
+        if (roomKnown) {
+            const AspectScaler::Area area =
+                AspectScaler::fit(std::min(width, room.w), std::min(height, room.h));
+            width = area.width;
+            height = area.height;
+        }
     }
     // Hidden until it stands whole, so that the player sees one window, black from the start.
     window_ =
         sdl_.createWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                          options_.pictureWidth * factor, options_.pictureHeight * factor,
-                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         failure = reason(sdl_, "the window cannot be opened");
         close();
@@ -202,6 +217,33 @@ void SdlWindow::show() {
         surfaceHeight_ = surface->h;
         whole_ = true;
     }
+    if (!options_.squarePixels) {
+        const AspectScaler::Area area = AspectScaler::fit(surface->w, surface->h);
+        const int first = whole_ ? 0 : dirtyFirst_;
+        const int end = whole_ ? options_.pictureHeight : dirtyEnd_;
+        AspectScaler::Rows drawn;
+        if (whole_)
+            sdl_.fillRect(surface, nullptr, sdl_.mapRgb(surface->format, Black, Black, Black));
+        if (end > first && drawFourByThree(*surface, area, first, end, drawn)) {
+            if (!options_.dumpPath.empty()) dump(*surface);
+            if (whole_) {
+                sdl_.updateWindowSurface(window_);
+            } else {
+                const SDL_Rect rows{area.x, area.y + drawn.first, area.width,
+                                    drawn.end - drawn.first};
+                sdl_.updateWindowSurfaceRects(window_, &rows, 1);
+            }
+            trace("shown");
+            whole_ = false;
+            dirtyFirst_ = dirtyEnd_ = 0;
+            return;
+        }
+        if (end > first) {
+            // No four-byte pixels to filter: square ones from here on, drawn whole.
+            options_.squarePixels = true;
+            whole_ = true;
+        }
+    }
     const WindowLayout::Placement place =
         WindowLayout::place(options_.pictureWidth, options_.pictureHeight, surface->w, surface->h);
     const int factor = place.width / options_.pictureWidth;
@@ -236,6 +278,30 @@ void SdlWindow::show() {
     }
     whole_ = false;
     dirtyFirst_ = dirtyEnd_ = 0;
+}
+
+bool SdlWindow::drawFourByThree(SDL_Surface& surface, const AspectScaler::Area& area, int first,
+                                int end, AspectScaler::Rows& drawn) {
+    if (surface.format->BytesPerPixel != RgbaImage::BytesPerPixel || area.width <= 0) return false;
+    if (aspect_ == nullptr || aspect_->targetWidth() != area.width ||
+        aspect_->targetHeight() != area.height) {
+        aspect_ = std::make_unique<AspectScaler>(options_.pictureWidth, options_.pictureHeight,
+                                                 area.width, area.height);
+    }
+    // The filter treats a pixel's four bytes alike, so it works on the surface's own layout.
+    if (sdl_.convertPixels(options_.pictureWidth, end - first, SDL_PIXELFORMAT_RGBA32,
+                           picture_.row(first), static_cast<int>(picture_.pitch()),
+                           surface.format->format, converted_.row(first),
+                           static_cast<int>(converted_.pitch())) != 0) {
+        return false;
+    }
+    drawn = first == 0 && end == options_.pictureHeight ? AspectScaler::Rows{0, area.height}
+                                                        : aspect_->reach(first, end);
+    auto* origin = static_cast<std::uint8_t*>(surface.pixels) +
+                   static_cast<std::ptrdiff_t>(area.y) * surface.pitch +
+                   static_cast<std::ptrdiff_t>(area.x) * RgbaImage::BytesPerPixel;
+    aspect_->scaleRows(converted_, drawn, origin, surface.pitch);
+    return true;
 }
 
 void SdlWindow::drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end) {

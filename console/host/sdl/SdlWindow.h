@@ -1,12 +1,12 @@
 #pragma once
 // The game's window on SDL's video: the window with its title and icon, and its surface, into which
-// the lines of the text-mode picture that changed are drawn enlarged, as WindowLayout places the
-// picture, and sent to the display as one rectangle; the rest of the window is black. No renderer
-// and no texture: the picture is small, a change is a few of its lines, and a GPU-less display
-// (Xvfb, a machine without a driver) would have drawn a texture by a thread per core. It owns
-// SDL's video and game-controller subsystems while it is open, the gamepads plugged in, and the
-// wait for SDL's events; what the picture shows and
-// what the events mean are its callers'.
+// the lines of the text-mode picture that changed are drawn, as the PC's 4:3 monitor showed them
+// (AspectScaler, only the band of rows they reach) or in square pixels enlarged as WindowLayout
+// places the picture, and sent to the display as one rectangle; the rest of the window is black. No
+// renderer and no texture: the picture is small, a change is a few of its lines, and a GPU-less
+// display (Xvfb, a machine without a driver) would have drawn a texture by a thread per core. It
+// owns SDL's video and game-controller subsystems while it is open, the gamepads plugged in, and
+// the wait for SDL's events; what the picture shows and what the events mean are its callers'.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/host/sdl/WindowEvents.h"
+#include "console/raster/AspectScaler.h"
 #include "console/raster/RgbaImage.h"
 
 struct SDL_Surface;
@@ -28,6 +29,8 @@ class SdlWindow final : public WindowEvents {
         int pictureWidth = 0;
         int pictureHeight = 0;
         const RgbaImage* icon = nullptr;  // none: the desktop's own
+        // The picture in square pixels by whole factors, not at the monitor's 4:3.
+        bool squarePixels = false;
         // Not empty: every picture shown is also written there as a PAM image of RGBA pixels,
         // replaced whole each time.
         std::string dumpPath;
@@ -76,6 +79,10 @@ class SdlWindow final : public WindowEvents {
     bool create(std::string& failure);
     // Draws picture lines first .. end-1 into the surface at the placement's whole factor.
     void drawLines(SDL_Surface& surface, int x, int y, int factor, int first, int end);
+    // Draws picture lines first .. end-1 at 4:3 into the area; false where the surface's pixels
+    // are not of four bytes. Sets the target rows drawn.
+    bool drawFourByThree(SDL_Surface& surface, const AspectScaler::Area& area, int first, int end,
+                         AspectScaler::Rows& drawn);
     void dump(const SDL_Surface& surface);
     void trace(const char* what);
     // What an event taken from SDL does to the window itself: a gamepad plugged in is opened, one
@@ -88,7 +95,9 @@ class SdlWindow final : public WindowEvents {
     const SdlLibrary& sdl_;
     Options options_;
     RgbaImage picture_;
-    std::vector<std::uint8_t> line_;  // one picture line in the surface's pixel format
+    std::vector<std::uint8_t> line_;        // one picture line in the surface's pixel format
+    RgbaImage converted_;                   // the picture in the surface's pixel format, for 4:3
+    std::unique_ptr<AspectScaler> aspect_;  // for the surface's 4:3 area, made for its size
     bool videoUp_ = false;
     bool padsUp_ = false;      // SDL's game controllers, for the gamepads
     bool sdlWaits_ = false;    // SDL's event wait sleeps until an event on this driver

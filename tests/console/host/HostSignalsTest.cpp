@@ -94,6 +94,18 @@ TEST(HostSignalsPutBackTest, PutsBackWhatItFound) {
     }
 }
 
+// A second set of signals while one lives is a programming error: the process ends, saying so,
+// instead of two sets sharing what their handlers reach.
+TEST(HostSignalsSoleTest, ASecondWhileOneLivesIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HostSignals first({&wake, &restoreTerminal});
+    EXPECT_DEATH(
+        {
+            HostSignals second({&wake, &restoreTerminal});
+        },
+        "a second HostSignals while one lives");
+}
+
 int reportPipe = -1;
 
 // A real division, which the processor traps; kept from the sanitizer, which would report first.

@@ -248,6 +248,14 @@ TEST_F(HostTerminalTest, DestructorPutsBackHandlers) {
     sigaction(SIGWINCH, nullptr, &after);
     EXPECT_EQ(after.sa_handler, found.sa_handler);
 }
+// A second terminal while one lives is a programming error: the process ends, saying so, instead of
+// two terminals sharing what their signal handlers reach.
+TEST_F(HostTerminalTest, ASecondTerminalWhileOneLivesIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HostTerminal first(clock, slave);
+    EXPECT_DEATH({ HostTerminal second(clock, slave); }, "a second HostTerminal while one lives");
+}
+
 // The end hooks as the signals would answer them.
 std::atomic<bool> endAsked{false};
 std::atomic<int> goneReports{0};

@@ -240,12 +240,15 @@
         }
     }
 
-    // The canvas, fitted to the window by whole device pixels per frame pixel where it fits.
+    // The canvas, fitted to the window by whole device pixels per frame pixel where it fits, in
+    // what the page's other parts leave: reserved() says their height, reservedWidth() what the
+    // touch controls take beside it.
     class Screen {
-        constructor(canvas, reserved) {
+        constructor(canvas, reserved, reservedWidth = () => 0) {
             this.canvas = canvas;
             this.context = canvas.getContext('2d', { alpha: false });
             this.reserved = reserved;
+            this.reservedWidth = reservedWidth;
             this.frames = 0;
             this.firstFrameAt = 0;
             this.lastFrameAt = 0;
@@ -255,7 +258,7 @@
 
         fit() {
             const ratio = window.devicePixelRatio || 1;
-            const width = window.innerWidth * ratio;
+            const width = Math.max(1, window.innerWidth - this.reservedWidth()) * ratio;
             const height = Math.max(1, window.innerHeight - this.reserved()) * ratio;
             let scale = Math.min(width / FrameWidth, height / FrameHeight);
             if (scale >= 1) scale = Math.floor(scale);
@@ -425,8 +428,14 @@
             this.picker = document.getElementById('texts');
             this.notice = document.getElementById('notice');
             const controls = document.getElementById('controls');
-            this.screen = new Screen(document.getElementById('grid'),
-                () => controls.offsetHeight + (this.end.hidden ? 0 : this.end.offsetHeight));
+            const grid = document.getElementById('grid');
+            // The on-screen controls of a touch screen give their keys on the canvas, as the keyboard.
+            this.touch = window.ElephantTouchControls ? new window.ElephantTouchControls(grid) : null;
+            const touchRoom = () => (this.touch ? this.touch.reserved() : { width: 0, height: 0 });
+            this.screen = new Screen(grid,
+                () => controls.offsetHeight + (this.end.hidden ? 0 : this.end.offsetHeight) + touchRoom().height,
+                () => touchRoom().width);
+            if (this.touch) this.touch.onLayout = () => this.screen.fit();
             this.audio = new AudioLink();
             this.audio.onReady = () => this.program && this.program.wake();
             this.texts = null;

@@ -37,6 +37,8 @@ class SdlWindowTest : public ::testing::Test {
         options.title = "Elephant";
         options.pictureWidth = TextModeRasterizer::Width;
         options.pictureHeight = TextModeRasterizer::Height;
+        // The pictures are compared pixel for pixel, in square pixels.
+        options.squarePixels = true;
         options.dumpPath = dir.path() + "/" + DumpName;
         std::string failure;
         window = SdlWindow::open(options, failure);
