@@ -23,6 +23,8 @@ void endWithoutConsole(void* /*context*/, const FatalReport& report) {
     std::_Exit(ExitStatus);
 }
 
+// A raise comes from anywhere, the divide trap's report included, with no console at hand: the
+// ending the started console installed is how it reaches the one end.
 FatalError::Ending ending{&endWithoutConsole, nullptr};
 
 void appendHex16(std::string& out, std::uint16_t value) {

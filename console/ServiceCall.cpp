@@ -4,6 +4,8 @@ namespace {
 // The host sets it at start-up; positions count from it, so that they are the same from run to
 // run wherever the loader placed the program.
 std::uintptr_t codeStart = 0;
+// Per thread, the nesting of service calls and the game's call into the outermost: a report raised
+// from anywhere below names that call's place.
 thread_local int depth = 0;
 thread_local const void* outermost = nullptr;
 }  // namespace

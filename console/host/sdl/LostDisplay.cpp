@@ -14,6 +14,7 @@ namespace {
 constexpr const char* X11LibraryName = "libX11.so.6";
 constexpr int HangUpStatus = 0;
 
+// Xlib's I/O error handler takes no context: this is what it reaches.
 std::atomic<bool> displayLost{false};
 std::atomic<bool> endBegun{false};
 LostDisplay::Ending ending = nullptr;

@@ -10,7 +10,7 @@
 (() => {
     const FrameWidth = 720;
     const FrameHeight = 400;
-    const Modifier = { Shift: 1, Ctrl: 2, Alt: 4, Meta: 8 };
+    const Modifier = { Shift: 1, Ctrl: 2, Alt: 4, Meta: 8, Pad: 16 };
     const AudioState = { Locked: 0, Ready: 1, Unavailable: 2 };
     const SampleRate = 48000;
     const WorkletName = 'elephant-tone-queue';
@@ -478,6 +478,13 @@
             this.wake();
         }
 
+        // A gamepad's control, in the gamepad table's numbers.
+        pad(control, value, pressed) {
+            this.settled = false;
+            this.keys.push({ usage: control, modifiers: Modifier.Pad, codePoint: value, pressed: pressed ? 1 : 0 });
+            this.wake();
+        }
+
         pressBreak() {
             this.breakPending = true;
             this.wake();
@@ -546,6 +553,11 @@
                 this.start();
             });
             this.picker.addEventListener('change', () => this.loadPicked());
+            if (window.ElephantGamepads) {
+                this.gamepads = new window.ElephantGamepads((control, value, pressed) => {
+                    if (this.running && this.program) this.program.pad(control, value, pressed);
+                });
+            }
         }
 
         async open() {
