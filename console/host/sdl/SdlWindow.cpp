@@ -1,8 +1,5 @@
 #include "console/host/sdl/SdlWindow.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "console/host/sdl/LostDisplay.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
+#include "console/host/sdl/SignalsHeld.h"
 #include "console/host/sdl/VideoDriver.h"
 #include "console/host/sdl/WindowLayout.h"
 #include "console/raster/ImageScaler.h"
@@ -40,23 +38,6 @@ constexpr std::int64_t InputLookNs = 10 * NsPerMs;
 SdlWakeUp* leftWithTheDisplay = nullptr;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
-
-// Holds off every signal on this thread while SDL starts, so that any thread SDL or its drivers
-// start leaves the signals to the program's thread, as the sound's threads do.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
 
 std::string reason(const SdlLibrary& sdl, const char* what) {
     const char* error = sdl.getError();
