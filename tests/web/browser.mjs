@@ -371,9 +371,10 @@ export async function waitFor(session, expression, timeoutMs = 20000) {
     }
 }
 
-// An FNV-1a hash of the canvas's pixels from pixel row `top` down, as an expression for evaluate().
+// An FNV-1a hash of the picture's pixels (the frame as the program drew it, before the page
+// enlarges it) from pixel row `top` down, as an expression for evaluate().
 export const canvasHashFrom = (top) => `(() => {
-    const canvas = document.getElementById('grid');
+    const canvas = elephantPage.screen.source;
     const data = canvas.getContext('2d').getImageData(0, ${top}, canvas.width, canvas.height - ${top}).data;
     let hash = 0x811c9dc5;
     for (let i = 0; i < data.length; i += 1) hash = Math.imul(hash ^ data[i], 0x01000193) >>> 0;
@@ -381,9 +382,9 @@ export const canvasHashFrom = (top) => `(() => {
 })()`;
 export const CanvasHash = canvasHashFrom(0);
 
-// Whether the canvas holds any pixel that is not black, as an expression for evaluate().
+// Whether the picture holds any pixel that is not black, as an expression for evaluate().
 export const CanvasLit = `(() => {
-    const canvas = document.getElementById('grid');
+    const canvas = elephantPage.screen.source;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     for (let i = 0; i < data.length; i += 4) if (data[i] || data[i + 1] || data[i + 2]) return true;
     return false;

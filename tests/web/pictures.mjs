@@ -25,7 +25,8 @@ export function drawPictures(tool, textsFile) {
     }
 }
 
-// An expression for evaluate(): how the canvas differs from the picture `name`, leaving out the
+// An expression for evaluate(): how the frame the program drew (the page's 720x400 source
+// picture, before it is enlarged) differs from the picture `name`, leaving out the
 // rectangle `ignored` ({x, y, width, height}) when given: the count of differing pixels and the
 // first of them, { count: 0 } when they agree. The picture is fetched once per page.
 export function pictureDifference(name, ignored = null) {
@@ -36,7 +37,7 @@ export function pictureDifference(name, ignored = null) {
             expectedPictures.set(${JSON.stringify(name)}, new Uint8Array(await response.arrayBuffer()));
         }
         const expected = expectedPictures.get(${JSON.stringify(name)});
-        const canvas = document.getElementById('grid');
+        const canvas = elephantPage.screen.source;
         const actual = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         if (actual.length !== expected.length) return { count: -1, size: actual.length };
         const ignored = ${JSON.stringify(ignored)};

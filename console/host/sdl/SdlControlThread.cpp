@@ -1,13 +1,11 @@
 #include "console/host/sdl/SdlControlThread.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include "console/MonotonicClock.h"
 #include "console/ToneOutput.h"
 #include "console/host/sdl/CloseOnExecScope.h"
 #include "console/host/sdl/SdlAudioDevice.h"
 #include "console/host/sdl/SdlLibrary.h"
+#include "console/host/sdl/SignalsHeld.h"
 #include "console/host/sdl/ToneFeed.h"
 
 namespace {
@@ -17,12 +15,8 @@ constexpr std::int64_t CloseAfterIdleNs = ToneOutput::CloseAfterSilenceNs;
 
 SdlControlThread::SdlControlThread(ToneFeed& feed, const MonotonicClock& clock)
     : feed_(feed), clock_(clock) {
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const SignalsHeld held;
     thread_ = std::thread([this] { run(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 SdlControlThread::~SdlControlThread() {

@@ -44,6 +44,29 @@ constexpr std::array<NamedKey, 11> KeypadKeys{{
     {SDLK_KP_PERIOD, Key::KeypadPeriod},
 }};
 
+// The gamepad's buttons that mean something, by SDL's game-controller button.
+struct PadButton {
+    Uint8 button;
+    PadControl control;
+};
+constexpr std::array<PadButton, 8> PadButtons{{
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadControl::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadControl::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadControl::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadControl::Right},
+    {SDL_CONTROLLER_BUTTON_A, PadControl::A},
+    {SDL_CONTROLLER_BUTTON_B, PadControl::B},
+    {SDL_CONTROLLER_BUTTON_BACK, PadControl::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadControl::Start},
+}};
+
+std::optional<PadControl> padControl(Uint8 button) {
+    for (const PadButton& entry : PadButtons) {
+        if (entry.button == button) return entry.control;
+    }
+    return std::nullopt;
+}
+
 constexpr SDL_Keycode FirstPrintableCode = 0x20;
 constexpr SDL_Keycode LastPrintableCode = 0x7E;
 constexpr char32_t CtrlCCharacter = U'c';
@@ -138,6 +161,15 @@ SdlEventTranslator::Input SdlEventTranslator::translate(const SDL_Event& event) 
             break;
         case SDL_TEXTINPUT:
             return text(event.text);
+        case SDL_CONTROLLERBUTTONDOWN:
+            input.padDown = padControl(event.cbutton.button);
+            input.keyPressed = input.padDown.has_value();
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            input.padUp = padControl(event.cbutton.button);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            return stick(event.caxis);
         case SDL_MOUSEMOTION:
             input.pointer = Pointer::Show;
             break;
@@ -220,5 +252,20 @@ SdlEventTranslator::Input SdlEventTranslator::text(const SDL_TextInputEvent& eve
             add(input, KeyEventTable::typed(*character));
         }
     }
+    return input;
+}
+
+SdlEventTranslator::Input SdlEventTranslator::stick(const SDL_ControllerAxisEvent& axis) {
+    Input input;
+    if (axis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        stickX_ = axis.value;
+    } else if (axis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        stickY_ = axis.value;
+    } else {
+        return input;
+    }
+    input.stickMoved = true;
+    input.stickX = stickX_;
+    input.stickY = stickY_;
     return input;
 }

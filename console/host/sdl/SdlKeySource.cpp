@@ -21,6 +21,11 @@ SdlKeySource::~SdlKeySource() = default;
 std::optional<KeyPair> SdlKeySource::takePair() {
     SDL_Event event;
     while (pairs_.empty() && window_.pollEvent(event)) take(event);
+    if (pairs_.empty()) {
+        if (const std::optional<PadControl> held = padRepeat_.takeRepeat(monotonic_.nowNs())) {
+            padPressed(*held);
+        }
+    }
     if (pairs_.empty()) return std::nullopt;
     const KeyPair pair = pairs_.front();
     pairs_.pop_front();
@@ -54,6 +59,20 @@ bool SdlKeySource::waitEvent(SDL_Event& event, std::int64_t deadlineNs) {
 bool SdlKeySource::take(const SDL_Event& event) {
     const SdlEventTranslator::Input input = translator_->translate(event);
     for (std::size_t i = 0; i < input.pairCount; ++i) pairs_.push_back(input.pairs[i]);
+    if (input.padDown) {
+        padPressed(*input.padDown);
+        if (GamepadTable::meaning(*input.padDown).repeats) {
+            padRepeat_.press(*input.padDown, monotonic_.nowNs());
+        }
+    }
+    if (input.padUp) padRepeat_.release(*input.padUp);
+    bool stickPressed = false;
+    if (input.stickMoved) {
+        const std::optional<PadControl> direction =
+            padRepeat_.stick(input.stickX, input.stickY, monotonic_.nowNs());
+        if (direction) padPressed(*direction);
+        stickPressed = direction.has_value();
+    }
     if (input.breakKey) signals_.raiseBreak();
     if (input.closed) signals_.requestEnd();
     if (input.toggleFullScreen) window_.toggleFullScreen();
@@ -61,5 +80,11 @@ bool SdlKeySource::take(const SDL_Event& event) {
     if (input.pointer != SdlEventTranslator::Pointer::Unchanged) {
         window_.showPointer(input.pointer == SdlEventTranslator::Pointer::Show);
     }
-    return input.keyPressed || input.breakKey || input.closed;
+    return input.keyPressed || stickPressed || input.breakKey || input.closed;
+}
+
+void SdlKeySource::padPressed(PadControl control) {
+    const GamepadTable::Meaning meaning = GamepadTable::meaning(control);
+    if (meaning.pair) pairs_.push_back(*meaning.pair);
+    if (meaning.breakKey) signals_.raiseBreak();
 }

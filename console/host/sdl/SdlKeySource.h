@@ -1,8 +1,9 @@
 #pragma once
-// Key pairs from the window's events, waited for in SDL's event wait. The events' other meanings
-// are carried out here too: the window's close and the break key through the window's signals,
-// full screen, the pointer, a picture to show again. At the end it holds a report in the window
-// until a key.
+// Key pairs from the window's events, waited for in SDL's event wait: the keyboard's, and the
+// gamepads' through the gamepad table, their held directions repeating as keys do. The events'
+// other meanings are carried out here too: the window's close and the break key through the
+// window's signals, full screen, the pointer, a picture to show again. At the end it holds a report
+// in the window until a key.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "console/KeySource.h"
 #include "console/ScreenGrid.h"
+#include "console/keys/PadRepeat.h"
 
 class MonotonicClock;
 class SdlEventTranslator;
@@ -27,6 +29,8 @@ class SdlKeySource final : public KeySource {
 
     // The next pair of the events already waiting.
     std::optional<KeyPair> takePair() override;
+    // When a gamepad's held direction repeats next.
+    std::int64_t heldKeyDeadlineNs() const override { return padRepeat_.nextRepeatNs(); }
     // SDL's event wait; the one event it brings is carried out.
     void waitUntil(std::int64_t deadlineNs) override;
 
@@ -40,6 +44,8 @@ class SdlKeySource final : public KeySource {
     bool take(const union SDL_Event& event);
     // SDL's event wait up to the monotonic deadline; true with the event when one came.
     bool waitEvent(union SDL_Event& event, std::int64_t deadlineNs);
+    // A gamepad's control down: its pair, the break, its repeat, as the gamepad table says.
+    void padPressed(PadControl control);
 
     WindowEvents& window_;
     WindowPresentation& presentation_;
@@ -47,4 +53,5 @@ class SdlKeySource final : public KeySource {
     const MonotonicClock& monotonic_;
     std::unique_ptr<SdlEventTranslator> translator_;
     std::deque<KeyPair> pairs_;
+    PadRepeat padRepeat_;
 };

@@ -67,7 +67,10 @@ const SdlLibrary* open() {
         find(handle, "SDL_StartTextInput", library.startTextInput) &&
         find(handle, "SDL_StopTextInput", library.stopTextInput) &&
         find(handle, "SDL_ShowCursor", library.showCursor) &&
-        find(handle, "SDL_TLSCleanup", library.tlsCleanup);
+        find(handle, "SDL_TLSCleanup", library.tlsCleanup) &&
+        find(handle, "SDL_GameControllerOpen", library.gameControllerOpen) &&
+        find(handle, "SDL_GameControllerClose", library.gameControllerClose) &&
+        find(handle, "SDL_GameControllerFromInstanceID", library.gameControllerFromInstanceId);
     // The library stays loaded for the rest of the run: its threads may outlive any one output.
     return complete ? &library : nullptr;
 }

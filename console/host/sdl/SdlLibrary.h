@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 library, loaded at run time on the sound's own thread the first time a tone sounds, so
 // that starting the program never waits for SDL and the many libraries it brings; the window loads
-// the same one at its start. Only the calls the tone output and the window make are looked up.
+// the same one at its start, with its gamepads. Only the calls the tone output and the window make
+// are looked up.
 #include <SDL.h>
 
 #include <mutex>
@@ -46,6 +47,10 @@ struct SdlLibrary {
     decltype(&::SDL_StopTextInput) stopTextInput;
     decltype(&::SDL_ShowCursor) showCursor;
     decltype(&::SDL_TLSCleanup) tlsCleanup;
+    // The window's gamepads, opened as they come and closed as they go.
+    decltype(&::SDL_GameControllerOpen) gameControllerOpen;
+    decltype(&::SDL_GameControllerClose) gameControllerClose;
+    decltype(&::SDL_GameControllerFromInstanceID) gameControllerFromInstanceId;
 
     // What a player is told when load() gives nullptr.
     static constexpr const char* LoadFailure =

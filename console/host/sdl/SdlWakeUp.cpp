@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/SdlLibrary.h"
+#include "console/host/sdl/SignalsHeld.h"
 
 namespace {
 // The write end for the handlers, -1 while no SdlWakeUp lives.
@@ -38,12 +37,8 @@ SdlWakeUp::SdlWakeUp(const SdlLibrary& sdl, Mode mode) : sdl_(sdl) {
     // A handler never blocks on a full pipe: one byte waiting is as good as many.
     ::fcntl(writeFd_, F_SETFL, O_NONBLOCK);
     if (mode == Mode::IntoSdlQueue) {
-        sigset_t all;
-        sigset_t previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        const SignalsHeld held;
         thread_ = std::thread([this] { run(); });
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     wakeFd.store(writeFd_);
 }

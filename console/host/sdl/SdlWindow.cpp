@@ -1,8 +1,5 @@
 #include "console/host/sdl/SdlWindow.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "console/host/sdl/LostDisplay.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
+#include "console/host/sdl/SignalsHeld.h"
 #include "console/host/sdl/VideoDriver.h"
 #include "console/host/sdl/WindowLayout.h"
 #include "console/raster/ImageScaler.h"
@@ -40,23 +38,6 @@ constexpr std::int64_t InputLookNs = 10 * NsPerMs;
 SdlWakeUp* leftWithTheDisplay = nullptr;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
-
-// Holds off every signal on this thread while SDL starts, so that any thread SDL or its drivers
-// start leaves the signals to the program's thread, as the sound's threads do.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
 
 std::string reason(const SdlLibrary& sdl, const char* what) {
     const char* error = sdl.getError();
@@ -122,6 +103,9 @@ bool SdlWindow::create(std::string& failure) {
         return false;
     }
     videoUp_ = true;
+    // Gamepads are a choice: without SDL's game controllers the window plays on the keyboard.
+    // Those connected now and those plugged in later each come as an event that opens them.
+    padsUp_ = sdl_.initSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     lock.unlock();
     const char* current = sdl_.getCurrentVideoDriver();
     const std::string driver = current != nullptr ? current : "";
@@ -370,8 +354,19 @@ void SdlWindow::trace(const char* what) {
 
 bool SdlWindow::pollEvent(SDL_Event& event) {
     if (!videoUp_ || LostDisplay::lost() || sdl_.pollEvent(&event) != 1) return false;
-    if (event.type == SDL_KEYDOWN) trace("key");
+    taken(event);
     return true;
+}
+
+void SdlWindow::taken(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) trace("key");
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        sdl_.gameControllerOpen(event.cdevice.which);
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        if (SDL_GameController* pad = sdl_.gameControllerFromInstanceId(event.cdevice.which)) {
+            sdl_.gameControllerClose(pad);
+        }
+    }
 }
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
@@ -384,7 +379,7 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     }
     if (timeoutMs == 0) return pollEvent(event);
     if (sdl_.waitEventTimeout(&event, timeoutMs) != 1) return false;
-    if (event.type == SDL_KEYDOWN) trace("key");
+    taken(event);
     return true;
 }
 
@@ -437,6 +432,9 @@ void SdlWindow::close() {
     surface_ = nullptr;
     if (videoUp_) {
         const std::lock_guard lock(SdlLibrary::lifecycle());
+        // The game controllers' end closes the gamepads still open.
+        if (padsUp_) sdl_.quitSubSystem(SDL_INIT_GAMECONTROLLER);
+        padsUp_ = false;
         sdl_.quitSubSystem(SDL_INIT_VIDEO);
         // Whoever stops the last of SDL quits it, as the sound does: that frees its hints, its
         // device lists and its link to the desktop's message bus.

@@ -5,8 +5,8 @@
 // places the picture, and sent to the display as one rectangle; the rest of the window is black. No
 // renderer and no texture: the picture is small, a change is a few of its lines, and a GPU-less
 // display (Xvfb, a machine without a driver) would have drawn a texture by a thread per core. It
-// owns SDL's video subsystem while it is open and the wait for SDL's events; what the picture shows
-// and what the events mean are its callers'.
+// owns SDL's video and game-controller subsystems while it is open, the gamepads plugged in, and
+// the wait for SDL's events; what the picture shows and what the events mean are its callers'.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -85,6 +85,9 @@ class SdlWindow final : public WindowEvents {
                          AspectScaler::Rows& drawn);
     void dump(const SDL_Surface& surface);
     void trace(const char* what);
+    // What an event taken from SDL does to the window itself: a gamepad plugged in is opened, one
+    // pulled out closed.
+    void taken(const SDL_Event& event);
     // The wait where SDL's own would look every millisecond: on the wake-up's pipe.
     bool waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs);
     static std::int64_t nowNs();
@@ -96,6 +99,7 @@ class SdlWindow final : public WindowEvents {
     RgbaImage converted_;                   // the picture in the surface's pixel format, for 4:3
     std::unique_ptr<AspectScaler> aspect_;  // for the surface's 4:3 area, made for its size
     bool videoUp_ = false;
+    bool padsUp_ = false;      // SDL's game controllers, for the gamepads
     bool sdlWaits_ = false;    // SDL's event wait sleeps until an event on this driver
     bool readsInput_ = false;  // the driver has input of its own to look for
     SDL_Window* window_ = nullptr;

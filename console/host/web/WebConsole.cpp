@@ -30,7 +30,7 @@ Console& WebConsole::start() {
     static WebTimeOfDay timeOfDay;
     static WebFileSystem fileSystem{std::string(TextsName)};
     static WebPresentation presentation(monotonic);
-    static WebKeySource keys(wait);
+    static WebKeySource keys(wait, monotonic);
     static Console console(Console::Ports{presentation, keys, tone, monotonic, process, signals,
                                           fileSystem, timeOfDay});
     console.start();

@@ -1,7 +1,8 @@
 #pragma once
 // One key event as the page hands it over, in host-neutral terms: the physical key as its USB HID
 // keyboard usage (the numbers SDL's scan codes use too), the modifiers held, and the character the
-// keyboard layout typed. Turning it into the PC's key pair is the key table's business.
+// keyboard layout typed; or a gamepad's control, marked as such. Turning it into the PC's key pair
+// is the key table's business.
 #include <cstdint>
 
 struct WebKeyEvent {
@@ -10,6 +11,12 @@ struct WebKeyEvent {
     static constexpr std::int32_t Ctrl = 2;
     static constexpr std::int32_t Alt = 4;
     static constexpr std::int32_t Meta = 8;
+    // Not a key: a gamepad's control. Its usage is then the PadControl that went down or up
+    // (pressed 1 or 0), or one of the left stick's axes with its value, -32768 to 32767, in
+    // codePoint.
+    static constexpr std::int32_t Pad = 16;
+    static constexpr std::int32_t PadStickX = 8;
+    static constexpr std::int32_t PadStickY = 9;
 
     // USB HID usage page 7 (0x04 'A' ... 0x52 Up); 0 when the page could not tell the key.
     std::int32_t usage = 0;

@@ -1,18 +1,53 @@
 #include "console/host/web/WebKeySource.h"
 
+#include "console/MonotonicClock.h"
 #include "console/host/web/WebKeyEvent.h"
 #include "console/host/web/WebKeyMap.h"
 #include "console/host/web/WebPage.h"
 #include "console/host/web/WebWait.h"
 
+namespace {
+constexpr std::int32_t PadControls = 8;
+}  // namespace
+
 std::optional<KeyPair> WebKeySource::takePair() {
     WebKeyEvent event;
     while (WebPage::takeKey(event)) {
-        if (std::optional<KeyPair> pair = WebKeyMap::pairOf(event)) return pair;
+        if ((event.modifiers & WebKeyEvent::Pad) != 0) {
+            if (std::optional<KeyPair> pair = pad(event)) return pair;
+        } else if (std::optional<KeyPair> pair = WebKeyMap::pairOf(event)) {
+            return pair;
+        }
+    }
+    if (const std::optional<PadControl> held = padRepeat_.takeRepeat(monotonic_.nowNs())) {
+        return pressed(*held);
     }
     return std::nullopt;
 }
 
 void WebKeySource::waitUntil(std::int64_t deadlineNs) {
     wait_.until(deadlineNs, [] { return WebPage::keyWaiting(); });
+}
+
+std::optional<KeyPair> WebKeySource::pad(const WebKeyEvent& event) {
+    if (event.usage == WebKeyEvent::PadStickX || event.usage == WebKeyEvent::PadStickY) {
+        (event.usage == WebKeyEvent::PadStickX ? stickX_ : stickY_) = event.codePoint;
+        const std::optional<PadControl> direction =
+            padRepeat_.stick(stickX_, stickY_, monotonic_.nowNs());
+        return direction ? pressed(*direction) : std::nullopt;
+    }
+    if (event.usage < 0 || event.usage >= PadControls) return std::nullopt;
+    const auto control = static_cast<PadControl>(event.usage);
+    if (event.pressed == 0) {
+        padRepeat_.release(control);
+        return std::nullopt;
+    }
+    if (GamepadTable::meaning(control).repeats) padRepeat_.press(control, monotonic_.nowNs());
+    return pressed(control);
+}
+
+std::optional<KeyPair> WebKeySource::pressed(PadControl control) {
+    const GamepadTable::Meaning meaning = GamepadTable::meaning(control);
+    if (meaning.breakKey) wait_.raiseBreak();
+    return meaning.pair;
 }

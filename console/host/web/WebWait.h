@@ -28,6 +28,11 @@ class WebWait {
         breakContext_ = context;
     }
 
+    // The break raised on the program's thread (a gamepad's B): handed on at once.
+    void raiseBreak() {
+        if (onBreak_ != nullptr) onBreak_(breakContext_);
+    }
+
     // Returns once done() holds, a break was pressed or the monotonic deadlineNs has passed,
     // whichever is first; a deadline already past returns after one look, without yielding. done()
     // is asked after each wake-up.

@@ -10,7 +10,7 @@
 (() => {
     const FrameWidth = 720;
     const FrameHeight = 400;
-    const Modifier = { Shift: 1, Ctrl: 2, Alt: 4, Meta: 8 };
+    const Modifier = { Shift: 1, Ctrl: 2, Alt: 4, Meta: 8, Pad: 16 };
     const AudioState = { Locked: 0, Ready: 1, Unavailable: 2 };
     const SampleRate = 48000;
     const WorkletName = 'elephant-tone-queue';
@@ -304,19 +304,86 @@
         }
     }
 
-    // The canvas, fitted to the window by whole device pixels per frame pixel where it fits, in
-    // what the page's other parts leave: reserved() says their height, reservedWidth() what the
-    // touch controls take beside it.
+    // An element's height with its margins, in CSS pixels.
+    function outerHeight(element) {
+        const style = window.getComputedStyle(element);
+        return element.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    }
+
+    // The picture's two shapes: the 4:3 of the PC's monitor the text screen was drawn for, or the
+    // frame's own square pixels (9:5). `?pixels=square` or `?pixels=4:3` chooses for the visit;
+    // otherwise the page's toggle does, remembered in the page's storage.
+    const PixelsParameter = 'pixels';
+    const PixelsStorageKey = 'elephant.pixels';
+    const SquarePixels = 'square';
+    const AspectPixels = '4:3';
+    const AspectWidth = 4;
+    const AspectHeight = 3;
+
+    function remembered() {
+        try {
+            return window.localStorage.getItem(PixelsStorageKey);
+        } catch {
+            // Storage refused (a private window, a file: page): the default.
+            return null;
+        }
+    }
+
+    function remember(pixels) {
+        try {
+            window.localStorage.setItem(PixelsStorageKey, pixels);
+        } catch {
+            // Not remembered; the toggle still holds for this visit.
+        }
+    }
+
+    function squarePixelsWanted() {
+        const asked = new URLSearchParams(window.location.search).get(PixelsParameter);
+        const wanted = asked === SquarePixels || asked === AspectPixels ? asked : remembered();
+        return wanted === SquarePixels;
+    }
+
+    // The picture, in what the page's other parts leave: reserved() says their height,
+    // reservedWidth() what the touch controls take beside it. The program's frames go into a
+    // hidden canvas of the frame's own size (`source`, what the tests compare); the visible one
+    // holds it enlarged by the largest whole factor on each axis that fits (nearest neighbour,
+    // redrawn only where a frame changed), and is laid out as the 4:3 box, the browser bringing it
+    // to that size with its linear filter ("sharp bilinear"): the strokes stay crisp and a pixel
+    // only blends with its neighbour along their shared edge. With square pixels the box is the
+    // whole-factor picture itself (9:5), never smoothed.
     class Screen {
-        constructor(canvas, reserved, reservedWidth = () => 0) {
+        constructor(canvas, toggle, reserved, reservedWidth = () => 0) {
             this.canvas = canvas;
             this.context = canvas.getContext('2d', { alpha: false });
+            this.source = document.createElement('canvas');
+            this.source.width = FrameWidth;
+            this.source.height = FrameHeight;
+            this.sourceContext = this.source.getContext('2d', { alpha: false });
+            this.factorX = 0;
+            this.factorY = 0;
+            this.toggle = toggle;
+            this.square = squarePixelsWanted();
             this.reserved = reserved;
             this.reservedWidth = reservedWidth;
             this.frames = 0;
             this.firstFrameAt = 0;
             this.lastFrameAt = 0;
+            if (toggle) {
+                toggle.checked = this.square;
+                // The game's keys go on to the game once the picture is chosen.
+                toggle.addEventListener('change', () => {
+                    this.choose(toggle.checked);
+                    canvas.focus();
+                });
+            }
             window.addEventListener('resize', () => this.fit());
+            this.fit();
+        }
+
+        // The toggle's choice, remembered for the next visit.
+        choose(square) {
+            this.square = square;
+            remember(square ? SquarePixels : AspectPixels);
             this.fit();
         }
 
@@ -324,14 +391,47 @@
             const ratio = window.devicePixelRatio || 1;
             const width = Math.max(1, window.innerWidth - this.reservedWidth()) * ratio;
             const height = Math.max(1, window.innerHeight - this.reserved()) * ratio;
-            let scale = Math.min(width / FrameWidth, height / FrameHeight);
-            if (scale >= 1) scale = Math.floor(scale);
-            this.canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
-            this.canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
+            let boxWidth;
+            let boxHeight;
+            if (this.square) {
+                // Whole device pixels per frame pixel where it fits.
+                let scale = Math.min(width / FrameWidth, height / FrameHeight);
+                if (scale >= 1) scale = Math.floor(scale);
+                boxWidth = FrameWidth * scale;
+                boxHeight = FrameHeight * scale;
+            } else {
+                // The largest 4:3 box, in whole device pixels.
+                boxWidth = Math.max(1, Math.floor(Math.min(width, (height * AspectWidth) / AspectHeight)));
+                boxHeight = Math.max(1, Math.min(Math.floor(height),
+                    Math.round((boxWidth * AspectHeight) / AspectWidth)));
+            }
+            this.canvas.classList.toggle('square-pixels', this.square);
+            this.canvas.style.width = `${boxWidth / ratio}px`;
+            this.canvas.style.height = `${boxHeight / ratio}px`;
+            this.enlargeBy(Math.max(1, Math.floor(boxWidth / FrameWidth)),
+                Math.max(1, Math.floor(boxHeight / FrameHeight)));
+        }
+
+        // The visible canvas at these whole factors, redrawn whole from the frame when they change.
+        enlargeBy(factorX, factorY) {
+            if (factorX === this.factorX && factorY === this.factorY) return;
+            this.factorX = factorX;
+            this.factorY = factorY;
+            this.canvas.width = FrameWidth * factorX;
+            this.canvas.height = FrameHeight * factorY;
+            // A canvas given a new size forgets its settings.
+            this.context.imageSmoothingEnabled = false;
+            this.enlarge(0, FrameHeight);
+        }
+
+        enlarge(firstRow, rowCount) {
+            this.context.drawImage(this.source, 0, firstRow, FrameWidth, rowCount,
+                0, firstRow * this.factorY, FrameWidth * this.factorX, rowCount * this.factorY);
         }
 
         show(image, firstRow, rowCount) {
-            this.context.putImageData(image, 0, 0, 0, firstRow, FrameWidth, rowCount);
+            this.sourceContext.putImageData(image, 0, 0, 0, firstRow, FrameWidth, rowCount);
+            this.enlarge(firstRow, rowCount);
             this.frames += 1;
             this.lastFrameAt = performance.now();
             if (this.firstFrameAt === 0) this.firstFrameAt = this.lastFrameAt;
@@ -443,6 +543,13 @@
             this.wake();
         }
 
+        // A gamepad's control, in the gamepad table's numbers.
+        pad(control, value, pressed) {
+            this.settled = false;
+            this.keys.push({ usage: control, modifiers: Modifier.Pad, codePoint: value, pressed: pressed ? 1 : 0 });
+            this.wake();
+        }
+
         pressBreak() {
             this.breakPending = true;
             this.wake();
@@ -490,8 +597,8 @@
             // The on-screen controls of a touch screen give their keys on the canvas, as the keyboard.
             this.touch = window.ElephantTouchControls ? new window.ElephantTouchControls(grid) : null;
             const touchRoom = () => (this.touch ? this.touch.reserved() : { width: 0, height: 0 });
-            this.screen = new Screen(grid,
-                () => controls.offsetHeight + (this.end.hidden ? 0 : this.end.offsetHeight) + touchRoom().height,
+            this.screen = new Screen(grid, document.getElementById('square-pixels'),
+                () => outerHeight(controls) + (this.end.hidden ? 0 : outerHeight(this.end)) + touchRoom().height,
                 () => touchRoom().width);
             if (this.touch) this.touch.onLayout = () => this.screen.fit();
             this.audio = new AudioLink();
@@ -511,6 +618,11 @@
                 this.start();
             });
             this.picker.addEventListener('change', () => this.loadPicked());
+            if (window.ElephantGamepads) {
+                this.gamepads = new window.ElephantGamepads((control, value, pressed) => {
+                    if (this.running && this.program) this.program.pad(control, value, pressed);
+                });
+            }
         }
 
         async open() {

@@ -8,10 +8,10 @@
 'use strict';
 
 (() => {
-    // A key held down repeats after this long, then this often: the common keyboard default of
-    // half a second, then about 30 a second.
+    // A key held down repeats after this long, then this often: the PC keyboard's own repeat, half
+    // a second, then 10.9 a second, as a gamepad's held direction repeats (console/keys/PadRepeat).
     const RepeatDelayMs = 500;
-    const RepeatIntervalMs = 33;
+    const RepeatIntervalMs = 1000 / 10.9;
 
     // The key events each control gives, as the keyboard gives them: key, code and location, and
     // whether Ctrl is held.

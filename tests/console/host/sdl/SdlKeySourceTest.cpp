@@ -12,6 +12,7 @@
 #include "console/host/sdl/WindowEvents.h"
 #include "console/host/sdl/WindowPresentation.h"
 #include "console/host/sdl/WindowSignals.h"
+#include "console/keys/PadRepeat.h"
 #include "tests/support/FakeMonotonicClock.h"
 #include "tests/support/FakeSignals.h"
 
@@ -233,3 +234,66 @@ TEST_F(SdlKeySourceTest, HoldEndsAtACloseOrAnEndRequest) {
     EXPECT_TRUE(window.waits.empty());
 }
 }  // namespace
+
+namespace {
+SDL_Event padButton(Uint32 type, SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = type;
+    event.cbutton.button = static_cast<Uint8>(button);
+    return event;
+}
+SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = static_cast<Uint8>(axis);
+    event.caxis.value = value;
+    return event;
+}
+constexpr KeyPair PadUp{0x00, 0x48};
+constexpr KeyPair PadRight{0x00, 0x4D};
+}  // namespace
+
+// A gamepad's buttons are the keyboard's pairs (A Space, Start F4, Back F1) and B the break; the
+// other buttons are nothing.
+TEST_F(SdlKeySourceTest, GamepadButtonsAreTheirKeys) {
+    window.waiting = {padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+                      padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A),
+                      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_X),
+                      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START),
+                      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_BACK),
+                      padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)};
+    EXPECT_EQ(source.takePair(), (KeyPair{0x20, 0x39}));
+    EXPECT_EQ(source.takePair(), (KeyPair{0x00, 0x3E}));
+    EXPECT_EQ(source.takePair(), (KeyPair{0x00, 0x3B}));
+    EXPECT_FALSE(breakMark.take());
+    EXPECT_EQ(source.takePair(), std::nullopt);
+    EXPECT_TRUE(breakMark.take());
+    EXPECT_EQ(silence.count, 1);
+    EXPECT_EQ(source.heldKeyDeadlineNs(), Never);
+}
+
+// A d-pad direction held repeats as a key does: the source's held-key deadline is the next
+// repeat, a pair comes when it has passed, and letting go ends it; the stick does the same past
+// its dead zone.
+TEST_F(SdlKeySourceTest, HeldGamepadDirectionRepeatsAtItsDeadline) {
+    window.waiting = {padButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)};
+    EXPECT_EQ(source.takePair(), PadRight);
+    const std::int64_t pressed = monotonic.nowNs();
+    EXPECT_EQ(source.heldKeyDeadlineNs(), pressed + PadRepeat::DelayNs);
+    monotonic.advanceNs(PadRepeat::DelayNs - 1);
+    EXPECT_EQ(source.takePair(), std::nullopt);
+    monotonic.advanceNs(1);
+    EXPECT_EQ(source.takePair(), PadRight);
+    EXPECT_EQ(source.heldKeyDeadlineNs(), pressed + PadRepeat::DelayNs + PadRepeat::PeriodNs);
+    window.waiting = {padButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)};
+    EXPECT_EQ(source.takePair(), std::nullopt);
+    EXPECT_EQ(source.heldKeyDeadlineNs(), Never);
+
+    window.waiting = {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 2000),
+                      padAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000)};
+    EXPECT_EQ(source.takePair(), PadUp);
+    EXPECT_EQ(source.heldKeyDeadlineNs(), monotonic.nowNs() + PadRepeat::DelayNs);
+    window.waiting = {padAxis(SDL_CONTROLLER_AXIS_LEFTY, -100)};
+    EXPECT_EQ(source.takePair(), std::nullopt);
+    EXPECT_EQ(source.heldKeyDeadlineNs(), Never);
+}

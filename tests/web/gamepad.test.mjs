@@ -1,0 +1,154 @@
+// The page's gamepads in headless Chromium, which has no gamepad of its own: a fake standard pad
+// behind navigator.getGamepads, put in before the page's scripts run, and its connection told by
+// the browser's own events.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { evaluate, launchBrowser, waitFor } from './browser.mjs';
+import { drawPictures, pictureDifference } from './pictures.mjs';
+import { serve } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
+const PageDir = join(BuildDir, 'page');
+const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
+const PackedTextsFile = join(here, '..', '..', 'elephant.led');
+
+// The standard layout's buttons the game knows, and the left stick's vertical axis.
+const Button = { A: 0, B: 1, Back: 8, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
+const StepButtons = new Map([['U', Button.Up], ['D', Button.Down], ['L', Button.Left], ['R', Button.Right]]);
+
+// A pad of the standard layout that the test moves; getGamepads lists it while it is plugged in.
+const FakePad = `(() => {
+    const pad = {
+        index: 0, id: 'fake pad', connected: true, mapping: 'standard', timestamp: 0,
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+    };
+    window.fakePad = {
+        pad,
+        plugged: false,
+        asked: 0,
+        plug(plugged) {
+            this.plugged = plugged;
+            const event = new Event(plugged ? 'gamepadconnected' : 'gamepaddisconnected');
+            event.gamepad = pad;
+            window.dispatchEvent(event);
+        },
+        set(button, pressed) { pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 }; },
+    };
+    navigator.getGamepads = () => {
+        window.fakePad.asked += 1;
+        return window.fakePad.plugged ? [pad, null, null, null] : [null, null, null, null];
+    };
+})()`;
+
+let chromium;
+let server;
+let address;
+let pictures;
+
+before(async () => {
+    pictures = drawPictures(PictureTool, PackedTextsFile);
+    ({ server, url: address } = await serve(PageDir, 0, new Map(pictures.files)));
+    chromium = await launchBrowser();
+});
+
+after(async () => {
+    await chromium?.close();
+    server?.close();
+});
+
+async function openPage() {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FakePad });
+    await page.goto(`${address}index.html`);
+    await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
+    return { page, errors };
+}
+
+async function expectPicture(page, name, timeoutMs = 10000) {
+    const difference = pictureDifference(name, pictures.manifest.clock);
+    try {
+        await waitFor(page, `${difference}.then((d) => d.count === 0)`, timeoutMs);
+    } catch {
+        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(page, difference))}`);
+    }
+}
+
+// The pad's button pressed until the page has looked at it, then let go, and the screen settled.
+async function tap(page, button) {
+    await evaluate(page, `(() => { window.askedBefore = fakePad.asked; fakePad.set(${button}, true); return true; })()`);
+    await waitFor(page, 'fakePad.asked > askedBefore + 1');
+    await evaluate(page, `(() => { window.askedBefore = fakePad.asked; fakePad.set(${button}, false); return true; })()`);
+    await waitFor(page, 'fakePad.asked > askedBefore + 1 && elephantPage.program.settled');
+}
+
+test('a pad plugged in while the page runs plays a round: A, the d-pad, Start and Back are Space, the arrows, F4 and F1', async () => {
+    const { page, errors } = await openPage();
+    await evaluate(page, 'fakePad.plug(true), true');
+    await tap(page, Button.A);
+    await expectPicture(page, 'round');
+    await tap(page, Button.Left);
+    await expectPicture(page, 'stepped', 1000);
+    await tap(page, Button.Start);
+    await expectPicture(page, 'round');
+    for (const step of pictures.manifest.script) await tap(page, StepButtons.get(step));
+    await expectPicture(page, 'herded', 1000);
+    await tap(page, Button.Back);
+    await expectPicture(page, 'title');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a d-pad direction or the stick held repeats as a held key: the herder goes on past its first step', async () => {
+    for (const hold of ['d-pad', 'stick']) {
+        const { page, errors } = await openPage();
+        await evaluate(page, 'fakePad.plug(true), true');
+        await tap(page, Button.A);
+        await expectPicture(page, 'round');
+        const press = hold === 'd-pad' ? `fakePad.set(${Button.Left}, true)` : 'fakePad.pad.axes[0] = -0.9';
+        await evaluate(page, `(() => { ${press}; window.heldAt = performance.now(); return true; })()`);
+        await waitFor(page, 'performance.now() - heldAt > 1500');
+        const release = hold === 'd-pad' ? `fakePad.set(${Button.Left}, false)` : 'fakePad.pad.axes[0] = 0';
+        await evaluate(page, `(() => { ${release}; window.askedBefore = fakePad.asked; return true; })()`);
+        await waitFor(page, 'fakePad.asked > askedBefore + 1 && elephantPage.program.settled');
+        const difference = pictureDifference('stepped', pictures.manifest.clock);
+        const { count } = await evaluate(page, difference);
+        assert.ok(count > 0, `${hold}: held for 1.5 s, the herder took one step only`);
+        assert.deepEqual(errors, []);
+        await page.close();
+    }
+});
+
+test('B is Ctrl-C: it silences the music at once', async () => {
+    const { page, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await waitFor(page, "elephantPage.audio.context.state === 'running' && elephantPage.audio.pushed > 0");
+    await evaluate(page, 'fakePad.plug(true), true');
+    await evaluate(page, `fakePad.set(${Button.B}, true), true`);
+    await waitFor(page, "elephantPage.audio.context.state === 'suspended'", 4000);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('the page looks at the pads only while one is connected, at most 60 times a second', async () => {
+    const { page, errors } = await openPage();
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await evaluate(page, 'fakePad.asked'), 0, 'looked with no pad connected');
+    await evaluate(page, '(() => { fakePad.plug(true); window.pluggedAt = performance.now(); return true; })()');
+    await waitFor(page, 'performance.now() - pluggedAt > 2000');
+    const { asked, seconds } = await evaluate(page, '({ asked: fakePad.asked, seconds: (performance.now() - pluggedAt) / 1000 })');
+    assert.ok(asked > 0, 'never looked at the connected pad');
+    assert.ok(asked <= 60 * seconds + 1, `${asked} looks in ${seconds} s`);
+    await evaluate(page, 'fakePad.plug(false), true');
+    await new Promise((done) => setTimeout(done, 200));
+    const unplugged = await evaluate(page, 'fakePad.asked');
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await evaluate(page, 'fakePad.asked'), unplugged, 'looked on after the pad went');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
