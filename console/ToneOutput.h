@@ -35,6 +35,10 @@ class ToneSource {
 
 class ToneOutput {
   public:
+    // A host closes its sound device (or the page its audio context) once it has been silent this
+    // long, so that an idle game keeps no audio thread awake; the next tone opens it again.
+    static constexpr std::int64_t CloseAfterSilenceNs = 2'000'000'000;
+
     virtual ~ToneOutput() = default;
     // Connects the source to sound and tick (nullptr disconnects); once it returns, no tick of an
     // earlier source is under way. Program's thread.

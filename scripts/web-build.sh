@@ -9,7 +9,7 @@
 # Usage: scripts/web-build.sh [--configure] [BUILD_DIR]    (default build/web)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh cmake make emscripten
+scripts/deps.sh cmake make emscripten g++ libpng-dev
 configureOnly=false
 if [ "${1:-}" = --configure ]; then
     configureOnly=true
@@ -32,10 +32,16 @@ for file in libc.a libc++.a libc++abi.a libcompiler_rt.a libdlmalloc.a libGL.a l
             libstubs.a libnoexit.a libsockets.a struct_info.json; do
     [ -e "$own/$file" ] || [ ! -e "$shipped/$file" ] || cp "$shipped/$file" "$own/$file"
 done
+# The page's icons in their sizes are drawn by the icon tool, built natively beside the page's
+# build tree (the page's build cannot run what it compiles to WebAssembly).
+tools="$build/native-tools"
+cmake -S . -B "$tools" -DCMAKE_BUILD_TYPE=Release -DELEPHANT_TESTS=OFF -DELEPHANT_BENCH=OFF \
+    -DELEPHANT_WERROR=ON >/dev/null
+cmake --build "$tools" -j4 --target elephant_icon >/dev/null
 # The production code's warnings are errors, as in test.sh's builds; the compile commands are for
 # scripts/lint.sh, which runs clang-tidy over the web host's sources.
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DELEPHANT_WERROR=ON \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DELEPHANT_WEB_ICON_TOOL="$tools/tools/elephant_icon"
 if $configureOnly; then exit 0; fi
 cmake --build "$build" -j4
 echo "The page: $build/page/index.html"

@@ -10,5 +10,4 @@ scripts/deps.sh chromium
 command -v node >/dev/null || scripts/deps.sh nodejs
 build="${1:-build/web}"
 scripts/web-build.sh "$build"
-ELEPHANT_WEB_BUILD="$(cd "$build" && pwd)" node --test tests/web/page.test.mjs tests/web/touch.test.mjs \
-    tests/web/gamepad.test.mjs tests/web/aspect.test.mjs
+ELEPHANT_WEB_BUILD="$(cd "$build" && pwd)" node --test tests/web/*.test.mjs

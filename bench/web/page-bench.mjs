@@ -15,6 +15,11 @@ if (!pageDir) {
 const Loads = 10;
 const Presses = 200;
 const CpuSeconds = 10;
+// Settled rounds and empty pages measured in turn, and the targets of the difference between them.
+const UsageRounds = 5;
+const SettleMs = 2000;
+const CpuTarget = 0.2;
+const WakeupTarget = 5;
 const Probes = 200;
 // The packed texts with the title's lines 1 to 21 made of 255 bell codes each: twenty minutes of
 // bells that the program waits through, a key waiting meanwhile.
@@ -50,8 +55,9 @@ function sizes() {
     console.log(`all page files: ${kb(raw)} raw, ${kb(gzipped)} gzipped (target at most 250 KB gzipped)`);
 }
 
-// CPU seconds used by the browser and all its child processes so far.
-function browserCpuSeconds(rootPid) {
+// The browser and each of its child processes so far, by process id: CPU seconds, and wake-ups (the
+// context switches of all their threads, each a sleep that ended or a thread taken off the core).
+function browserUsage(rootPid) {
     const parents = new Map();
     const times = new Map();
     for (const entry of readdirSync('/proc')) {
@@ -65,22 +71,53 @@ function browserCpuSeconds(rootPid) {
             // gone meanwhile
         }
     }
-    let ticks = 0;
+    const usages = new Map();
     for (const [pid, time] of times) {
         for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
-            if (p === rootPid) {
-                ticks += time;
-                break;
-            }
+            if (p !== rootPid) continue;
+            usages.set(pid, { cpuSeconds: time / 100, switches: threadSwitches(pid) });
+            break;
         }
     }
-    return ticks / 100;
+    return usages;
 }
 
-async function cpuShare(rootPid) {
-    const before = browserCpuSeconds(rootPid);
+function threadSwitches(pid) {
+    let switches = 0;
+    let tasks = [];
+    try {
+        tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+        return 0;
+    }
+    for (const task of tasks) {
+        try {
+            const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+            for (const match of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)$/gm)) {
+                switches += Number(match[1]);
+            }
+        } catch {
+            // gone meanwhile
+        }
+    }
+    return switches;
+}
+
+// Share of one core and wake-ups a second of the whole browser over CpuSeconds: what each process
+// used meanwhile (all of it for one started meanwhile), so that a tab's process that ended before
+// takes nothing off. It begins once the processes of a closed tab have had time to go.
+async function usage(rootPid) {
+    await new Promise((done) => setTimeout(done, SettleMs));
+    const before = browserUsage(rootPid);
     await new Promise((done) => setTimeout(done, CpuSeconds * 1000));
-    return (browserCpuSeconds(rootPid) - before) / CpuSeconds;
+    let cpuSeconds = 0;
+    let switches = 0;
+    for (const [pid, now] of browserUsage(rootPid)) {
+        const then = before.get(pid) ?? { cpuSeconds: 0, switches: 0 };
+        cpuSeconds += now.cpuSeconds - then.cpuSeconds;
+        switches += now.switches - then.switches;
+    }
+    return { cpu: cpuSeconds / CpuSeconds, wakeups: switches / CpuSeconds };
 }
 
 async function open(browser, address, query = '') {
@@ -153,19 +190,43 @@ try {
     await keyToCanvas(page, session);
     await bellAnswers(chromium.browser, address);
 
-    // A settled round: the tunes over, the audio link resting, only the clock's text changing.
-    await waitFor(session, "elephantPage.audio.context.state === 'suspended'", 30000);
-    const pid = chromium.browser.process().pid;
-    const round = await cpuShare(pid);
-    const framesBefore = await evaluate(session, 'elephantPage.screen.frames');
     await page.close();
-    const blank = await chromium.browser.newPage();
-    await blank.goto('about:blank');
-    const empty = await cpuShare(pid);
-    await blank.close();
-    console.log(`CPU of all browser processes: settled round ${(round * 100).toFixed(2)} %, ` +
-        `empty page ${(empty * 100).toFixed(2)} %, difference ${((round - empty) * 100).toFixed(2)} % ` +
-        `of one core (target at most 2 %); ${framesBefore} frames drawn in all`);
+
+    // Rounds of a settled round (the tunes over, the audio link closed after its silence, only the
+    // clock's text changing) against an empty page, one after the other in the same browser.
+    const pid = chromium.browser.process().pid;
+    const rounds = [];
+    const empties = [];
+    let closed = 0;
+    for (let i = 0; i < UsageRounds; i += 1) {
+        const settled = await open(chromium.browser, address);
+        await settled.page.keyboard.press('Enter');
+        await settled.page.keyboard.press('Space');
+        await waitFor(settled.session, "elephantPage.audio.context.state !== 'running'", 30000);
+        try {
+            await waitFor(settled.session, "elephantPage.audio.context.state === 'closed'", 10000);
+            closed += 1;
+        } catch {
+            // A page that only suspends its context is measured as it is.
+        }
+        rounds.push(await usage(pid));
+        await settled.page.close();
+        const blank = await chromium.browser.newPage();
+        await blank.goto('about:blank');
+        empties.push(await usage(pid));
+        await blank.close();
+    }
+    const mean = (values) => values.reduce((sum, value) => sum + value, 0) / values.length;
+    const round = { cpu: mean(rounds.map((u) => u.cpu)), wakeups: mean(rounds.map((u) => u.wakeups)) };
+    const empty = { cpu: mean(empties.map((u) => u.cpu)), wakeups: mean(empties.map((u) => u.wakeups)) };
+    const each = (list) => list.map((u) => `${(u.cpu * 100).toFixed(2)} %/${u.wakeups.toFixed(0)}`).join(', ');
+    console.log(`settled round over ${UsageRounds} rounds of ${CpuSeconds} s (audio context closed in ${closed}): ` +
+        `${(round.cpu * 100).toFixed(2)} % of a core, ${round.wakeups.toFixed(1)} wake-ups/s (${each(rounds)})`);
+    console.log(`empty page, interleaved: ${(empty.cpu * 100).toFixed(2)} % of a core, ` +
+        `${empty.wakeups.toFixed(1)} wake-ups/s (${each(empties)})`);
+    console.log(`settled round against the empty page: +${((round.cpu - empty.cpu) * 100).toFixed(2)} % of a core ` +
+        `(target at most +${CpuTarget} %), +${(round.wakeups - empty.wakeups).toFixed(1)} wake-ups/s ` +
+        `(target at most +${WakeupTarget})`);
 } finally {
     await chromium.close();
     server.close();

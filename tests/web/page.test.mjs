@@ -11,6 +11,7 @@ import {
     CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor,
 } from './browser.mjs';
 import { drawPictures, pictureDifference } from './pictures.mjs';
+import { attachRecorder, pitchChange, risingCrossings } from './tones.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -302,66 +303,6 @@ test('texts files of any size are read as the line rules take them: 32 MiB by ?t
         rmSync(folder, { recursive: true, force: true });
     }
 });
-
-// Records the first `frames` samples after the first sound that the page's audio link plays.
-const RecorderSource = `
-class Recorder extends AudioWorkletProcessor {
-    constructor(options) {
-        super();
-        this.samples = new Float32Array(options.processorOptions.frames);
-        this.count = 0;
-    }
-    process(inputs) {
-        const input = inputs[0][0];
-        if (input === undefined || this.count === this.samples.length) return true;
-        for (let i = 0; i < input.length && this.count < this.samples.length; i += 1) {
-            if (this.count === 0 && input[i] === 0) continue;
-            this.samples[this.count++] = input[i];
-        }
-        if (this.count === this.samples.length) this.port.postMessage(this.samples);
-        return true;
-    }
-}
-registerProcessor('test-recorder', Recorder);`;
-
-async function attachRecorder(session, frames) {
-    await evaluate(session, `(async () => {
-        const audio = elephantPage.audio;
-        const url = URL.createObjectURL(new Blob([${JSON.stringify(RecorderSource)}],
-            { type: 'text/javascript' }));
-        await audio.context.audioWorklet.addModule(url);
-        const recorder = new AudioWorkletNode(audio.context, 'test-recorder',
-            { processorOptions: { frames: ${frames} } });
-        audio.node.connect(recorder);
-        recorder.connect(audio.context.destination);
-        window.recording = new Promise((done) => {
-            recorder.port.onmessage = (message) => done(Array.from(message.data));
-        });
-        return true;
-    })()`);
-}
-
-// Rising zero crossings, linearly interpolated, in samples.
-function risingCrossings(samples) {
-    const crossings = [];
-    for (let i = 1; i < samples.length; i += 1) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
-        }
-    }
-    return crossings;
-}
-
-// Where a square wave's pitch changes, in samples: between the last rising crossing of the first
-// period and the next one, from the phase the first tone had reached when the second took over.
-function pitchChange(crossings) {
-    const first = crossings[1] - crossings[0];
-    let i = 1;
-    while (Math.abs(crossings[i + 1] - crossings[i] - first) < first * 0.05) i += 1;
-    const second = crossings[i + 2] - crossings[i + 1];
-    const phase = (second - (crossings[i + 1] - crossings[i])) / (second - first);
-    return crossings[i] + phase * first;
-}
 
 // The first gestures: a key, which also reaches the game (Space starts the round at once), or a
 // click or a touch, which only starts the sound; each starts the tunes from their first note.

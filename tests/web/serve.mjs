@@ -12,6 +12,7 @@ const Types = new Map([
     ['.wasm', 'application/wasm'],
     ['.css', 'text/css; charset=utf-8'],
     ['.png', 'image/png'],
+    ['.webmanifest', 'application/manifest+json'],
     ['.led', 'text/plain; charset=x-user-defined'],
     ['.txt', 'text/plain; charset=utf-8'],
 ]);

@@ -1,6 +1,7 @@
 #include "console/host/sdl/SdlControlThread.h"
 
 #include "console/MonotonicClock.h"
+#include "console/ToneOutput.h"
 #include "console/host/sdl/CloseOnExecScope.h"
 #include "console/host/sdl/SdlAudioDevice.h"
 #include "console/host/sdl/SdlLibrary.h"
@@ -8,9 +9,8 @@
 #include "console/host/sdl/ToneFeed.h"
 
 namespace {
-constexpr std::int64_t NsPerMs = 1'000'000;
 // A device left idle this long is closed, so that an idle game wakes no audio thread.
-constexpr std::int64_t CloseAfterIdleNs = 2'000 * NsPerMs;
+constexpr std::int64_t CloseAfterIdleNs = ToneOutput::CloseAfterSilenceNs;
 }  // namespace
 
 SdlControlThread::SdlControlThread(ToneFeed& feed, const MonotonicClock& clock)

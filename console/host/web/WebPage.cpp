@@ -25,6 +25,7 @@ EM_JS(void, elephant_page_audio_push, (const float* samples, int count), {
 });
 EM_JS(void, elephant_page_audio_flush, (), { Module.elephantPage.audio.flush(); });
 EM_JS(void, elephant_page_audio_idle, (), { Module.elephantPage.audio.idle(); });
+EM_JS(void, elephant_page_audio_close, (), { Module.elephantPage.audio.close(); });
 EM_JS(double, elephant_page_texts_size, (), { return Module.elephantPage.texts.size(); });
 EM_JS(int, elephant_page_texts_copy, (double offset, std::uint8_t* bytes, int count), {
     return Module.elephantPage.texts.copy(offset, bytes, count);
@@ -68,6 +69,8 @@ void audioPush(const float* samples, std::size_t count) {
 void audioFlush() { elephant_page_audio_flush(); }
 
 void audioIdle() { elephant_page_audio_idle(); }
+
+void audioClose() { elephant_page_audio_close(); }
 
 std::uint64_t textsSize() { return static_cast<std::uint64_t>(elephant_page_texts_size()); }
 

@@ -41,6 +41,9 @@ void audioPush(const float* samples, std::size_t count);
 void audioFlush();
 // Nothing more will be pushed for now: the link may rest once its queue has run out.
 void audioIdle();
+// Closes the link's audio context, so that a silent page keeps no audio thread awake; the next
+// push opens a new one (the page has had its gesture by then) and plays from its first sample.
+void audioClose();
 
 // The size in bytes of the texts the page holds as the working folder's texts file.
 std::uint64_t textsSize();

@@ -41,8 +41,9 @@ void WebToneOutput::awaitChange(std::uint32_t seen) {
 void WebToneOutput::closeDevice() {
     if (WebPage::audioState() != WebPage::AudioState::Ready) return;
     WebPage::audioFlush();
-    WebPage::audioIdle();
-    idle_ = true;
+    WebPage::audioClose();
+    closed_ = true;
+    if (silentSinceNs_ == Never) silentSinceNs_ = clock_.nowNs();
 }
 
 std::int64_t WebToneOutput::topUp() {
@@ -59,12 +60,9 @@ std::int64_t WebToneOutput::topUp() {
 }
 
 std::int64_t WebToneOutput::renderAhead(ToneSource& source) {
-    if (!source.toneState().sounding) {
-        if (!idle_) WebPage::audioIdle();
-        idle_ = true;
-        return Never;
-    }
-    idle_ = false;
+    if (!source.toneState().sounding) return rest();
+    silentSinceNs_ = Never;
+    closed_ = false;
     const std::uint32_t rate = WebPage::audioSampleRate();
     if (!renderer_ || renderer_->sampleRate() != rate) {
         renderer_.emplace(rate, ToneRenderer::Pace::Device);
@@ -81,6 +79,22 @@ std::int64_t WebToneOutput::renderAhead(ToneSource& source) {
     }
     const std::int64_t slackNs = durationNs(queued, rate) - (LeadNs - TopUpPeriodNs);
     return clock_.nowNs() + std::max<std::int64_t>(slackNs, 0);
+}
+
+// The link plays out what it has and rests; once silent for CloseAfterSilenceNs its context is
+// closed.
+std::int64_t WebToneOutput::rest() {
+    const std::int64_t now = clock_.nowNs();
+    if (silentSinceNs_ == Never) {
+        WebPage::audioIdle();
+        silentSinceNs_ = now;
+    }
+    if (closed_) return Never;
+    const std::int64_t closeAt = silentSinceNs_ + CloseAfterSilenceNs;
+    if (now < closeAt) return closeAt;
+    WebPage::audioClose();
+    closed_ = true;
+    return Never;
 }
 
 std::int64_t WebToneOutput::tickByClock(ToneSource& source) {

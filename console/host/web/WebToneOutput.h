@@ -4,7 +4,9 @@
 // topping the link's queue up in every wait; so a page busy for a tenth of a second cuts no note,
 // and a page busy for longer delays the tune rather than skipping any of it. The ticks count the
 // samples, from the first sample of each start. Until the first gesture the ticks are held, so the
-// tunes start with it; without audio the ticks follow the monotonic clock, silently.
+// tunes start with it; without audio the ticks follow the monotonic clock, silently. After
+// ToneOutput::CloseAfterSilenceNs of silence the link's context is closed; the next tone's samples
+// open a new one, the ticks waiting for it, so its first note keeps its length.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,14 +36,15 @@ class WebToneOutput final : public ToneOutput, public WebWait::TopUp {
     std::uint32_t changeCount() const noexcept override { return changes_; }
     // Waits through the page's wait, which tops the samples up and so delivers the ticks.
     void awaitChange(std::uint32_t seen) override;
-    // The samples queued ahead are dropped and the link left to rest; a source that sounds on is
-    // rendered into it again at the next top-up.
+    // The samples queued ahead are dropped and the link's context closed; a source that sounds on
+    // is rendered into a new one at the next top-up.
     void closeDevice() override;
 
     std::int64_t topUp() override;
 
   private:
     std::int64_t renderAhead(ToneSource& source);
+    std::int64_t rest();
     std::int64_t tickByClock(ToneSource& source);
     void render(ToneRenderer& renderer, ToneSource& source, std::size_t count, std::int64_t ns);
 
@@ -49,7 +52,10 @@ class WebToneOutput final : public ToneOutput, public WebWait::TopUp {
     WebWait& wait_;
     ToneSource* source_ = nullptr;
     std::uint32_t changes_ = 0;
-    bool idle_ = true;
+    // Since when the source has been silent (Never while it sounds), and whether the link's
+    // context has been closed since.
+    std::int64_t silentSinceNs_ = Never;
+    bool closed_ = false;
     // The link's stream, whose samples are the ticks' clock.
     std::optional<ToneRenderer> renderer_;
     std::uint64_t streamSamples_ = 0;

@@ -141,7 +141,9 @@
     }
 
     // The WebAudio side of the tone output: a worklet that plays what is pushed, the context
-    // suspended whenever nothing is left to play.
+    // suspended whenever nothing is left to play, and closed when the program says the link has
+    // been silent long enough. The next push after that makes a new context (the page has had its
+    // gesture, so it may start) and holds the samples until its worklet is there, none dropped.
     class AudioLink {
         constructor() {
             this.status = AudioState.Locked;
@@ -155,6 +157,11 @@
             this.playing = false;
             this.idleAsked = true;
             this.underruns = 0;
+            // Pushed while the new context's worklet is being added: posted once it is there.
+            this.held = [];
+            this.live = null;
+            // Contexts made so far, the first one included.
+            this.contexts = 0;
         }
 
         async prepare() {
@@ -162,27 +169,55 @@
                 this.status = AudioState.Unavailable;
                 return;
             }
+            if (!(await this.open())) return;
+            if (this.gestured) this.ready();
+        }
+
+        // Makes the context and its worklet; resolves to false (and the link unavailable) when it
+        // cannot. The context is this.live until it is closed.
+        open() {
+            let context;
             try {
-                this.context = new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
-                await this.context.audioWorklet.addModule(WorkletUrl);
-                this.node = new AudioWorkletNode(this.context, WorkletName, {
-                    numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
-                });
-                this.node.port.onmessage = (message) => this.report(message.data);
-                this.node.connect(this.context.destination);
+                context = new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
             } catch (error) {
                 console.warn('No audio:', error);
                 this.status = AudioState.Unavailable;
-                return;
+                return Promise.resolve(false);
             }
-            if (this.gestured) this.ready();
+            this.context = context;
+            this.live = context;
+            this.contexts += 1;
+            this.pushed = 0;
+            this.taken = 0;
+            this.takenFrame = 0;
+            this.playing = false;
+            return (async () => {
+                try {
+                    await context.audioWorklet.addModule(WorkletUrl);
+                    // Closed again before its worklet came: nothing more to do.
+                    if (this.live !== context) return false;
+                    const node = new AudioWorkletNode(context, WorkletName, {
+                        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+                    });
+                    node.port.onmessage = (message) => this.report(message.data);
+                    node.connect(context.destination);
+                    this.node = node;
+                } catch (error) {
+                    console.warn('No audio:', error);
+                    this.status = AudioState.Unavailable;
+                    return false;
+                }
+                for (const samples of this.held) this.node.port.postMessage({ samples }, [samples.buffer]);
+                this.held = [];
+                return true;
+            })();
         }
 
         // Inside the first gesture's handler, where the browser lets the context start.
         unlock() {
             if (this.gestured) return;
             this.gestured = true;
-            if (this.context) this.context.resume();
+            if (this.context) this.resume();
             if (this.node) this.ready();
         }
 
@@ -207,15 +242,21 @@
         }
 
         push(samples) {
+            if (this.live === null) this.open();
             // Counted before the transfer, which leaves the array empty.
             this.pushed += samples.length;
-            this.node.port.postMessage({ samples }, [samples.buffer]);
+            if (this.node === null) {
+                this.held.push(samples);
+            } else {
+                this.node.port.postMessage({ samples }, [samples.buffer]);
+            }
             this.idleAsked = false;
-            if (this.context.state !== 'running') this.context.resume();
+            if (this.context.state === 'suspended') this.resume();
         }
 
         flush() {
-            this.node.port.postMessage({ flush: true });
+            this.held = [];
+            if (this.node) this.node.port.postMessage({ flush: true });
             this.taken = this.pushed;
             this.playing = false;
         }
@@ -226,7 +267,30 @@
         }
 
         rest() {
-            if (this.context.state === 'running') this.context.suspend();
+            if (this.context && this.context.state === 'running') {
+                this.context.suspend().catch(() => {});
+            }
+        }
+
+        // A context closed before it started leaves its resume unanswered: nothing to do then.
+        resume() {
+            this.context.resume().catch(() => {});
+        }
+
+        // The context goes with its worklet and all it had queued; the closed one stays in
+        // this.context (its state 'closed') until the next push makes another.
+        close() {
+            if (this.live === null) return;
+            this.live = null;
+            if (this.node) {
+                this.node.port.onmessage = null;
+                this.node.disconnect();
+            }
+            this.node = null;
+            this.held = [];
+            this.playing = false;
+            this.taken = this.pushed;
+            this.context.close().catch((error) => console.warn('Audio not closed:', error));
         }
 
         report({ taken, frame, playing }) {
@@ -412,6 +476,7 @@
                             link.push(self.module.HEAPF32.slice(pointer >> 2, (pointer >> 2) + count)),
                         flush: () => link.flush(),
                         idle: () => link.idle(),
+                        close: () => link.close(),
                     },
                     texts: {
                         size: () => self.texts.size(),
