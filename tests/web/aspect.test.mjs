@@ -2,36 +2,19 @@
 // frame enlarged on the canvas by whole factors before the browser's linear step; with square
 // pixels (`?pixels=square`, or the page's toggle, remembered across a reload) the frame's own 9:5.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { evaluate, launchBrowser, waitFor } from './browser.mjs';
-import { serve } from './serve.mjs';
+import { test } from 'node:test';
+import { evaluate, waitFor } from './browser.mjs';
+import { pageFixture } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
-const PageDir = join(BuildDir, 'page');
 const Desktop = { width: 1920, height: 1080, mobile: false };
 const Portrait = { width: 390, height: 844, mobile: true };
 const Landscape = { width: 844, height: 390, mobile: true };
 
-let chromium;
-let server;
-let address;
-
-before(async () => {
-    ({ server, url: address } = await serve(PageDir, 0));
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    server?.close();
-});
+const fixture = pageFixture();
 
 // A fresh tab on the page at this viewport (a phone's with a touch screen), once a frame is shown.
 async function openPage(viewport, query = '') {
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.send('Emulation.setDeviceMetricsOverride',
@@ -39,7 +22,7 @@ async function openPage(viewport, query = '') {
     if (viewport.mobile) {
         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
-    await page.goto(`${address}index.html${query}`);
+    await page.goto(`${fixture.address}index.html${query}`);
     await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, errors };
 }
@@ -167,7 +150,7 @@ test('the toggle switches between 4:3 and square pixels and is remembered across
         return { aspect: Math.round((canvas.width / canvas.height) * 100) / 100, squareChecked };
     };
     const reload = async () => {
-        await page.goto(`${address}index.html`);
+        await page.goto(`${fixture.address}index.html`);
         await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     };
     assert.deepEqual(await shapeOf(), { aspect: 1.33, squareChecked: false });
@@ -176,7 +159,7 @@ test('the toggle switches between 4:3 and square pixels and is remembered across
     assert.equal(await evaluate(page, 'document.activeElement.id'), 'grid', 'the keys go on to the game');
     await reload();
     assert.deepEqual(await shapeOf(), { aspect: 1.8, squareChecked: true });
-    await page.goto(`${address}index.html?pixels=4:3`);
+    await page.goto(`${fixture.address}index.html?pixels=4:3`);
     await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     assert.deepEqual(await shapeOf(), { aspect: 1.33, squareChecked: false });
     await reload();

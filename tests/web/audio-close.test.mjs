@@ -1,16 +1,11 @@
 // The page's audio context after the tunes: closed after the silence the other hosts close their
 // device after, and made anew by the next tone, whose first note plays whole.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { evaluate, launchBrowser, waitFor } from './browser.mjs';
-import { serve } from './serve.mjs';
+import { test } from 'node:test';
+import { evaluate, waitFor } from './browser.mjs';
 import { attachRecorderToNextContext, risingCrossings } from './tones.mjs';
+import { pageFixture } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
-const PageDir = join(BuildDir, 'page');
 // The silence after which a host closes its sound device (ToneOutput::CloseAfterSilenceNs).
 const CloseAfterSilenceMs = 2000;
 // The first tone of the tunes: G of octave 0 for 436 fast ticks of 2048 timer clocks.
@@ -18,25 +13,13 @@ const TimerClockHz = 1193180;
 const FirstToneHz = TimerClockHz / 12175;
 const FirstToneMs = (436 * 2048 * 1000) / TimerClockHz;
 
-let chromium;
-let server;
-let address;
-
-before(async () => {
-    ({ server, url: address } = await serve(PageDir, 0));
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    server?.close();
-});
+const fixture = pageFixture();
 
 async function openPage() {
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${address}index.html`);
+    await page.goto(`${fixture.address}index.html`);
     const session = await page.createCDPSession();
     await waitFor(session, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, session, errors };

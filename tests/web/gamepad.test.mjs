@@ -2,18 +2,11 @@
 // behind navigator.getGamepads, put in before the page's scripts run, and its connection told by
 // the browser's own events.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { evaluate, launchBrowser, waitFor } from './browser.mjs';
-import { drawPictures, pictureDifference } from './pictures.mjs';
-import { serve } from './serve.mjs';
+import { test } from 'node:test';
+import { evaluate, waitFor } from './browser.mjs';
+import { pictureDifference } from './pictures.mjs';
+import { pageFixture } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
-const PageDir = join(BuildDir, 'page');
-const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
-const PackedTextsFile = join(here, '..', '..', 'elephant.led');
 
 // The standard layout's buttons the game knows, and the left stick's vertical axis.
 const Button = { A: 0, B: 1, Back: 8, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
@@ -44,34 +37,20 @@ const FakePad = `(() => {
     };
 })()`;
 
-let chromium;
-let server;
-let address;
-let pictures;
-
-before(async () => {
-    pictures = drawPictures(PictureTool, PackedTextsFile);
-    ({ server, url: address } = await serve(PageDir, 0, new Map(pictures.files)));
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    server?.close();
-});
+const fixture = pageFixture({ pictures: true });
 
 async function openPage() {
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FakePad });
-    await page.goto(`${address}index.html`);
+    await page.goto(`${fixture.address}index.html`);
     await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, errors };
 }
 
 async function expectPicture(page, name, timeoutMs = 10000) {
-    const difference = pictureDifference(name, pictures.manifest.clock);
+    const difference = pictureDifference(name, fixture.pictures.manifest.clock);
     try {
         await waitFor(page, `${difference}.then((d) => d.count === 0)`, timeoutMs);
     } catch {
@@ -96,7 +75,7 @@ test('a pad plugged in while the page runs plays a round: A, the d-pad, Start an
     await expectPicture(page, 'stepped', 1000);
     await tap(page, Button.Start);
     await expectPicture(page, 'round');
-    for (const step of pictures.manifest.script) await tap(page, StepButtons.get(step));
+    for (const step of fixture.pictures.manifest.script) await tap(page, StepButtons.get(step));
     await expectPicture(page, 'herded', 1000);
     await tap(page, Button.Back);
     await expectPicture(page, 'title');
@@ -116,7 +95,7 @@ test('a d-pad direction or the stick held repeats as a held key: the herder goes
         const release = hold === 'd-pad' ? `fakePad.set(${Button.Left}, false)` : 'fakePad.pad.axes[0] = 0';
         await evaluate(page, `(() => { ${release}; window.askedBefore = fakePad.asked; return true; })()`);
         await waitFor(page, 'fakePad.asked > askedBefore + 1 && elephantPage.program.settled');
-        const difference = pictureDifference('stepped', pictures.manifest.clock);
+        const difference = pictureDifference('stepped', fixture.pictures.manifest.clock);
         const { count } = await evaluate(page, difference);
         assert.ok(count > 0, `${hold}: held for 1.5 s, the herder took one step only`);
         assert.deepEqual(errors, []);

@@ -1,32 +1,20 @@
 // The page installable and playable offline: its manifest and icons, its service worker's cache,
 // a load and a round with the network gone, and a new build taking the old one's place.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { CanvasHash, evaluate, launchBrowser, waitFor } from './browser.mjs';
+import { join } from 'node:path';
+import { CanvasHash, evaluate, waitFor } from './browser.mjs';
 import { serve } from './serve.mjs';
+import { pageFixture, PageDir, SourceDir } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const SourceDir = join(here, '..', '..');
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(SourceDir, 'build', 'web');
-const PageDir = join(BuildDir, 'page');
 const PackedTexts = readFileSync(join(SourceDir, 'elephant.led'));
 const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
     PackedTexts.subarray(PackedTexts.indexOf('\n') + 1)]);
 
-let chromium;
-
-before(async () => {
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-});
+const fixture = pageFixture({ serving: false });
 
 // Serves a folder; stop() ends the server and every connection it has open: the network gone.
 async function serveFolder(folder) {
@@ -71,7 +59,7 @@ function pngSize(bytes) {
 
 test('the manifest names the game, shows it full screen on black and lists the icon in sizes the files have', async () => {
     const site = await serveFolder(PageDir);
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     await page.goto(`${site.url}index.html`);
     const { url, errors, data } = await page.send('Page.getAppManifest');
     assert.equal(url, `${site.url}elephant.webmanifest`);
@@ -94,7 +82,7 @@ test('the manifest names the game, shows it full screen on black and lists the i
 
 test('after one visit the page loads with the network gone: the title is drawn and Space starts a round', async (t) => {
     const site = await serveFolder(PageDir);
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(`${site.url}index.html`);
@@ -145,7 +133,7 @@ test('a new build replaces the cached one at the next visit, and its worker dele
     try {
         cpSync(PageDir, folder, { recursive: true });
         const site = await serveFolder(folder);
-        const page = await chromium.browser.newPage();
+        const page = await fixture.chromium.browser.newPage();
         await page.goto(`${site.url}index.html`);
         await waitFor(page, Started);
         const oldCache = await waitFor(page, ControlledAndCached);

@@ -1,25 +1,19 @@
 // The page in headless Chromium: the first gesture, keys reaching the game, the texts, the end.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
     closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { basename, join } from 'node:path';
 import {
-    CanvasHash, CanvasLit, evaluate, launchBrowser, waitFor,
+    CanvasHash, CanvasLit, evaluate, waitFor,
 } from './browser.mjs';
-import { drawPictures, pictureDifference } from './pictures.mjs';
+import { pictureDifference } from './pictures.mjs';
 import { attachRecorder, pitchChange, risingCrossings } from './tones.mjs';
 import { serve } from './serve.mjs';
+import { pageFixture, PackedTextsFile, PageDir } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-// The emscripten build tree: the page in page/, the picture tool in tools/.
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
-const PageDir = join(BuildDir, 'page');
-const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
-const PackedTextsFile = join(here, '..', '..', 'elephant.led');
 const PackedTexts = readFileSync(PackedTextsFile);
 // The packed texts with another first title line, and a file too short for the game.
 const OtherTexts = Buffer.concat([Buffer.from('Another title\r\n'),
@@ -36,33 +30,21 @@ function bellTexts(lines, bells) {
 const LongTexts = Buffer.concat([Buffer.alloc(32 * MiB), OtherTexts]);
 const NulTexts = Buffer.alloc(128);
 
-let chromium;
-let server;
-let address;
-let pictures;
 // Every path the page's server was asked for.
 const requests = [];
-
-before(async () => {
-    pictures = drawPictures(PictureTool, PackedTextsFile);
-    const extra = new Map([['/other.led', OtherTexts], ['/short.led', ShortTexts],
-        ['/long.led', LongTexts], ['/nul.led', NulTexts],
-        ['/bells.led', bellTexts(21, 255)], ['/few-bells.led', bellTexts(1, 245)], ...pictures.files]);
-    ({ server, url: address } = await serve(PageDir, 0, extra, { requests }));
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    server?.close();
+const fixture = pageFixture({
+    pictures: true,
+    extra: [['/other.led', OtherTexts], ['/short.led', ShortTexts], ['/long.led', LongTexts],
+        ['/nul.led', NulTexts], ['/bells.led', bellTexts(21, 255)], ['/few-bells.led', bellTexts(1, 245)]],
+    options: { requests },
 });
 
 // A fresh tab on the page, with a protocol session for gesture-free checks.
 async function openPage(query = '') {
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${address}index.html${query}`);
+    await page.goto(`${fixture.address}index.html${query}`);
     const session = await page.createCDPSession();
     await waitFor(session, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     return { page, session, errors };
@@ -83,7 +65,7 @@ async function pressAndSettle(page, session, key, before, hash = CanvasHash) {
 
 // Waits until the canvas shows the picture `name`, the round's clock left out when asked.
 async function expectPicture(session, name, { withoutClock = false } = {}, timeoutMs = 10000) {
-    const difference = pictureDifference(name, withoutClock ? pictures.manifest.clock : null);
+    const difference = pictureDifference(name, withoutClock ? fixture.pictures.manifest.clock : null);
     try {
         await waitFor(session, `${difference}.then((d) => d.count === 0)`, timeoutMs);
     } catch {
@@ -244,7 +226,7 @@ test('?texts= takes only a relative path beside the page: any other address leav
             `/\\${otherOrigin.host}/other.led`,
             `data:text/plain;base64,${OtherTexts.toString('base64')}`,
             'javascript:1',
-            `${address}other.led`,
+            `${fixture.address}other.led`,
             '/other.led',
             '../other.led',
             'expected/../other.led',
@@ -456,7 +438,7 @@ test('the round, the herder\'s steps, F4 and F1 are the pictures of the screens 
     await page.keyboard.press('F4');
     await expectPicture(session, 'round', { withoutClock: true });
     // Elephant 3 herded into the pen, each key after the passes of the one before have settled.
-    for (const step of pictures.manifest.script) await pressSettled(page, session, StepKeys.get(step));
+    for (const step of fixture.pictures.manifest.script) await pressSettled(page, session, StepKeys.get(step));
     await expectPicture(session, 'herded', { withoutClock: true }, 1000);
     await page.keyboard.press('F1');
     await expectPicture(session, 'title');

@@ -2,18 +2,11 @@
 // landscape: its on-screen controls outside the picture, each a key of the game as the keyboard's,
 // the pad held down repeating, and a page that neither scrolls nor zooms under a finger.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { evaluate, launchBrowser, waitFor } from './browser.mjs';
-import { drawPictures, pictureDifference } from './pictures.mjs';
-import { serve } from './serve.mjs';
+import { test } from 'node:test';
+import { evaluate, waitFor } from './browser.mjs';
+import { pictureDifference } from './pictures.mjs';
+import { pageFixture } from './fixture.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const BuildDir = process.env.ELEPHANT_WEB_BUILD ?? join(here, '..', '..', 'build', 'web');
-const PageDir = join(BuildDir, 'page');
-const PictureTool = join(BuildDir, 'tools', 'elephant_web_pictures.js');
-const PackedTextsFile = join(here, '..', '..', 'elephant.led');
 
 const Viewports = [
     { name: 'portrait', width: 390, height: 844 },
@@ -23,26 +16,12 @@ const Controls = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'F
 const PadControls = Controls.slice(0, 4);
 const StepKeys = new Map([['U', 'ArrowUp'], ['D', 'ArrowDown'], ['L', 'ArrowLeft'], ['R', 'ArrowRight']]);
 
-let chromium;
-let server;
-let address;
-let pictures;
-
-before(async () => {
-    pictures = drawPictures(PictureTool, PackedTextsFile);
-    ({ server, url: address } = await serve(PageDir, 0, pictures.files));
-    chromium = await launchBrowser();
-});
-
-after(async () => {
-    await chromium?.close();
-    server?.close();
-});
+const fixture = pageFixture({ pictures: true });
 
 // A fresh tab on the page (square pixels, for the pixel-exact pictures), as a phone of this
 // viewport with a touch screen shows it, or as a desktop's window when no viewport is given.
 async function openPage(viewport = null) {
-    const page = await chromium.browser.newPage();
+    const page = await fixture.chromium.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     if (viewport) {
@@ -50,7 +29,7 @@ async function openPage(viewport = null) {
             { width: viewport.width, height: viewport.height, deviceScaleFactor: 1, mobile: true });
         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     }
-    await page.goto(`${address}index.html?pixels=square`);
+    await page.goto(`${fixture.address}index.html?pixels=square`);
     await waitFor(page, 'window.elephantPage && window.elephantPage.screen.frames > 0');
     // What the program is handed, key events and breaks, in order.
     await evaluate(page, `(() => {
@@ -94,7 +73,7 @@ async function tapControl(page, name) {
 }
 
 async function expectPicture(page, name, timeoutMs = 10000) {
-    const difference = pictureDifference(name, pictures.manifest.clock);
+    const difference = pictureDifference(name, fixture.pictures.manifest.clock);
     try {
         await waitFor(page, `${difference}.then((d) => d.count === 0)`, timeoutMs);
     } catch {
@@ -187,7 +166,7 @@ for (const viewport of Viewports) {
             await expectPicture(page, 'stepped', 1000);
             await give('F4');
             await expectPicture(page, 'round');
-            for (const step of pictures.manifest.script) await giveSettled(StepKeys.get(step));
+            for (const step of fixture.pictures.manifest.script) await giveSettled(StepKeys.get(step));
             await expectPicture(page, 'herded', 1000);
             await give('F1');
             await expectPicture(page, 'title');
