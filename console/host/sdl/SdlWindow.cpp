@@ -60,7 +60,7 @@ SdlWindow::~SdlWindow() {
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& failure) {
     const SdlLibrary* sdl = SdlLibrary::load();
     if (sdl == nullptr) {
-        failure = "the SDL2 library (libSDL2-2.0.so.0) cannot be loaded";
+        failure = SdlLibrary::LoadFailure;
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow(*sdl, options));
