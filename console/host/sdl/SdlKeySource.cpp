@@ -22,9 +22,7 @@ std::optional<KeyPair> SdlKeySource::takePair() {
     SDL_Event event;
     while (pairs_.empty() && window_.pollEvent(event)) take(event);
     if (pairs_.empty()) {
-        if (const std::optional<PadControl> held = padRepeat_.takeRepeat(monotonic_.nowNs())) {
-            padPressed(*held);
-        }
+        if (const auto repeat = gamepad_.takeRepeat(monotonic_.nowNs())) deliver(*repeat);
     }
     if (pairs_.empty()) return std::nullopt;
     const KeyPair pair = pairs_.front();
@@ -59,19 +57,13 @@ bool SdlKeySource::waitEvent(SDL_Event& event, std::int64_t deadlineNs) {
 bool SdlKeySource::take(const SDL_Event& event) {
     const SdlEventTranslator::Input input = translator_->translate(event);
     for (std::size_t i = 0; i < input.pairCount; ++i) pairs_.push_back(input.pairs[i]);
-    if (input.padDown) {
-        padPressed(*input.padDown);
-        if (GamepadTable::meaning(*input.padDown).repeats) {
-            padRepeat_.press(*input.padDown, monotonic_.nowNs());
-        }
-    }
-    if (input.padUp) padRepeat_.release(*input.padUp);
+    if (input.padDown) deliver(gamepad_.press(*input.padDown, monotonic_.nowNs()));
+    if (input.padUp) gamepad_.release(*input.padUp);
     bool stickPressed = false;
     if (input.stickMoved) {
-        const std::optional<PadControl> direction =
-            padRepeat_.stick(input.stickX, input.stickY, monotonic_.nowNs());
-        if (direction) padPressed(*direction);
-        stickPressed = direction.has_value();
+        const auto turned = gamepad_.moveStick(input.stickX, input.stickY, monotonic_.nowNs());
+        if (turned) deliver(*turned);
+        stickPressed = turned.has_value();
     }
     if (input.breakKey) signals_.raiseBreak();
     if (input.closed) signals_.requestEnd();
@@ -83,8 +75,7 @@ bool SdlKeySource::take(const SDL_Event& event) {
     return input.keyPressed || stickPressed || input.breakKey || input.closed;
 }
 
-void SdlKeySource::padPressed(PadControl control) {
-    const GamepadTable::Meaning meaning = GamepadTable::meaning(control);
+void SdlKeySource::deliver(const GamepadTable::Meaning& meaning) {
     if (meaning.pair) pairs_.push_back(*meaning.pair);
     if (meaning.breakKey) signals_.raiseBreak();
 }

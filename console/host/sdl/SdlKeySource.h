@@ -11,7 +11,7 @@
 
 #include "console/KeySource.h"
 #include "console/ScreenGrid.h"
-#include "console/keys/PadRepeat.h"
+#include "console/keys/Gamepad.h"
 
 class MonotonicClock;
 class SdlEventTranslator;
@@ -30,7 +30,7 @@ class SdlKeySource final : public KeySource {
     // The next pair of the events already waiting.
     std::optional<KeyPair> takePair() override;
     // When a gamepad's held direction repeats next.
-    std::int64_t heldKeyDeadlineNs() const override { return padRepeat_.nextRepeatNs(); }
+    std::int64_t heldKeyDeadlineNs() const override { return gamepad_.nextRepeatNs(); }
     // SDL's event wait; the one event it brings is carried out.
     void waitUntil(std::int64_t deadlineNs) override;
 
@@ -44,8 +44,8 @@ class SdlKeySource final : public KeySource {
     bool take(const union SDL_Event& event);
     // SDL's event wait up to the monotonic deadline; true with the event when one came.
     bool waitEvent(union SDL_Event& event, std::int64_t deadlineNs);
-    // A gamepad's control down: its pair, the break, its repeat, as the gamepad table says.
-    void padPressed(PadControl control);
+    // What a gamepad's control does: its pair queued, or the break raised.
+    void deliver(const GamepadTable::Meaning& meaning);
 
     WindowEvents& window_;
     WindowPresentation& presentation_;
@@ -53,5 +53,5 @@ class SdlKeySource final : public KeySource {
     const MonotonicClock& monotonic_;
     std::unique_ptr<SdlEventTranslator> translator_;
     std::deque<KeyPair> pairs_;
-    PadRepeat padRepeat_;
+    Gamepad gamepad_;
 };

@@ -19,9 +19,7 @@ std::optional<KeyPair> WebKeySource::takePair() {
             return pair;
         }
     }
-    if (const std::optional<PadControl> held = padRepeat_.takeRepeat(monotonic_.nowNs())) {
-        return pressed(*held);
-    }
+    if (const auto repeat = gamepad_.takeRepeat(monotonic_.nowNs())) return deliver(*repeat);
     return std::nullopt;
 }
 
@@ -32,22 +30,19 @@ void WebKeySource::waitUntil(std::int64_t deadlineNs) {
 std::optional<KeyPair> WebKeySource::pad(const WebKeyEvent& event) {
     if (event.usage == WebKeyEvent::PadStickX || event.usage == WebKeyEvent::PadStickY) {
         (event.usage == WebKeyEvent::PadStickX ? stickX_ : stickY_) = event.codePoint;
-        const std::optional<PadControl> direction =
-            padRepeat_.stick(stickX_, stickY_, monotonic_.nowNs());
-        return direction ? pressed(*direction) : std::nullopt;
+        const auto turned = gamepad_.moveStick(stickX_, stickY_, monotonic_.nowNs());
+        return turned ? deliver(*turned) : std::nullopt;
     }
     if (event.usage < 0 || event.usage >= PadControls) return std::nullopt;
     const auto control = static_cast<PadControl>(event.usage);
     if (event.pressed == 0) {
-        padRepeat_.release(control);
+        gamepad_.release(control);
         return std::nullopt;
     }
-    if (GamepadTable::meaning(control).repeats) padRepeat_.press(control, monotonic_.nowNs());
-    return pressed(control);
+    return deliver(gamepad_.press(control, monotonic_.nowNs()));
 }
 
-std::optional<KeyPair> WebKeySource::pressed(PadControl control) {
-    const GamepadTable::Meaning meaning = GamepadTable::meaning(control);
+std::optional<KeyPair> WebKeySource::deliver(const GamepadTable::Meaning& meaning) {
     if (meaning.breakKey) wait_.raiseBreak();
     return meaning.pair;
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console/KeySource.h"
-#include "console/keys/PadRepeat.h"
+#include "console/keys/Gamepad.h"
 
 class MonotonicClock;
 class WebWait;
@@ -22,18 +22,19 @@ class WebKeySource final : public KeySource {
     // repeat comes when nothing else waits.
     std::optional<KeyPair> takePair() override;
     // When a gamepad's held direction repeats next.
-    std::int64_t heldKeyDeadlineNs() const override { return padRepeat_.nextRepeatNs(); }
+    std::int64_t heldKeyDeadlineNs() const override { return gamepad_.nextRepeatNs(); }
     // Yields to the browser until a key event waits, a break, or the deadline.
     void waitUntil(std::int64_t deadlineNs) override;
 
   private:
     // A gamepad's event: the pair it gives, if any.
     std::optional<KeyPair> pad(const WebKeyEvent& event);
-    std::optional<KeyPair> pressed(PadControl control);
+    // What a gamepad's control does: its pair, or the break raised.
+    std::optional<KeyPair> deliver(const GamepadTable::Meaning& meaning);
 
     WebWait& wait_;
     const MonotonicClock& monotonic_;
-    PadRepeat padRepeat_;
+    Gamepad gamepad_;
     int stickX_ = 0;
     int stickY_ = 0;
 };
