@@ -15,6 +15,16 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// SDL 2.26 keeps its hints in a list that takes no lock: the audio thread it starts looks names up
+// in it (strcmp) while a subsystem coming up on another thread adds hint callbacks to it, both
+// inside the library. Every bring-up the program asks of SDL is serialised (lifecycle()), but
+// that start-up of SDL's own thread is not the program's to order; a build with the thread checker
+// overlooks races met in strcmp, and nothing else.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" const char* __tsan_default_suppressions() { return "race:strcmp\n"; }
+#endif
+
 namespace {
 // The run-time name of Debian's libsdl2-2.0-0.
 constexpr const char* LibraryName = "libSDL2-2.0.so.0";
