@@ -464,6 +464,29 @@ test('a settled round draws a frame only when its clock shows another second', a
     await page.close();
 });
 
+test('a settled round\'s program is never woken before the deadline it waits for', async () => {
+    const { page, session, errors } = await openPage();
+    await page.keyboard.press('Enter');
+    await pressSettled(page, session, 'Space');
+    // Each wait's deadline beside the page's clock when it returned; no key comes meanwhile, so
+    // only the deadline ends a wait. The page's clock is coarsened to a tenth of a millisecond.
+    await evaluate(session, `(() => {
+        window.waits = [];
+        const program = elephantPage.program;
+        const wait = program.wait.bind(program);
+        program.wait = (deadlineMs) => wait(deadlineMs).then(() => {
+            waits.push({ deadlineMs, wokeMs: performance.now() });
+        });
+        return true;
+    })()`);
+    const waits = await waitFor(session, 'waits.length >= 10 && waits', 20000);
+    for (const { deadlineMs, wokeMs } of waits) {
+        assert.ok(wokeMs >= deadlineMs - 0.1, `woken ${(deadlineMs - wokeMs).toFixed(3)} ms before its deadline`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('F2 and F3 end as a missing sibling program does: the report stays on the screen', async () => {
     for (const key of ['F2', 'F3']) {
         const { page, session, errors } = await openPage();

@@ -509,7 +509,9 @@
                     this.woken = false;
                     this.soon.port2.postMessage(null);
                 } else {
-                    this.timer = setTimeout(() => this.wake(), Math.max(0, deadlineMs - performance.now()));
+                    // The browser takes whole milliseconds and drops the fraction, which would wake
+                    // the program just before its deadline, to find nothing due and wait again.
+                    this.timer = setTimeout(() => this.wake(), Math.max(0, Math.ceil(deadlineMs - performance.now())));
                 }
             });
         }
