@@ -20,6 +20,7 @@
 struct SDL_Surface;
 struct SDL_Window;
 struct SdlLibrary;
+class PadWatcher;
 class SdlWakeUp;
 
 class SdlWindow final : public WindowEvents {
@@ -61,9 +62,11 @@ class SdlWindow final : public WindowEvents {
     void redrawAll() { whole_ = true; }
 
     bool pollEvent(SDL_Event& event) override;
-    // A signal cuts the wait short through SdlWakeUp. Where SDL's wait sleeps until an event,
-    // it is SDL's, the timeout rounded up to its milliseconds; elsewhere the window sleeps on
+    // A signal cuts the wait short through SdlWakeUp, and so does a gamepad's input or a pad
+    // plugged in or pulled out through PadWatcher. Where SDL's wait sleeps until an event, it is
+    // SDL's, the timeout rounded up to its milliseconds; elsewhere the window sleeps on
     // SdlWakeUp's pipe and looks for SDL's events between its sleeps (VideoDriver::readsInput).
+    // Either looks at the pads every InputLookNs while one of them cannot be watched.
     bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) override;
     void toggleFullScreen() override;
     void showPointer(bool shown) override;
@@ -90,6 +93,10 @@ class SdlWindow final : public WindowEvents {
     void taken(const SDL_Event& event);
     // The wait where SDL's own would look every millisecond: on the wake-up's pipe.
     bool waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs);
+    // SDL's look at its pads, which turns their input, their coming and their going into events.
+    void lookAtPads();
+    // Hands the watcher the open pads' device files after the pads changed.
+    void watchPads();
     static std::int64_t nowNs();
 
     const SdlLibrary& sdl_;
@@ -99,9 +106,11 @@ class SdlWindow final : public WindowEvents {
     RgbaImage converted_;                   // the picture in the surface's pixel format, for 4:3
     std::unique_ptr<AspectScaler> aspect_;  // for the surface's 4:3 area, made for its size
     bool videoUp_ = false;
-    bool padsUp_ = false;      // SDL's game controllers, for the gamepads
-    bool sdlWaits_ = false;    // SDL's event wait sleeps until an event on this driver
-    bool readsInput_ = false;  // the driver has input of its own to look for
+    bool padsUp_ = false;             // SDL's game controllers, for the gamepads
+    bool sdlWaits_ = false;           // SDL's event wait sleeps until an event on this driver
+    bool readsInput_ = false;         // the driver has input of its own to look for
+    std::vector<std::int32_t> pads_;  // the open gamepads' joystick instances
+    bool padsUnwatched_ = false;      // one of them has no device file the watcher can read
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
     int surfaceWidth_ = 0;
@@ -111,5 +120,6 @@ class SdlWindow final : public WindowEvents {
     int dirtyEnd_ = 0;
     std::FILE* trace_ = nullptr;
     std::unique_ptr<SdlWakeUp> wakeUp_;
+    std::unique_ptr<PadWatcher> padWatcher_;
     bool pointerShown_ = true;
 };
