@@ -11,7 +11,7 @@
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/LostDisplay.h"
-#include "console/host/sdl/PadWatcher.h"
+#include "console/host/sdl/SdlGamepads.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
 #include "console/host/sdl/SignalsHeld.h"
@@ -166,10 +166,8 @@ bool SdlWindow::create(std::string& failure) {
     options_.icon = nullptr;
     wakeUp_ = std::make_unique<SdlWakeUp>(
         sdl_, sdlWaits_ ? SdlWakeUp::Mode::IntoSdlQueue : SdlWakeUp::Mode::OwnWait);
-    if (padsUp_) {
-        padWatcher_ = std::make_unique<PadWatcher>(PadWatcher::DeviceDirectory,
-                                                   [wakeUp = wakeUp_.get()] { wakeUp->wake(); });
-    }
+    if (padsUp_)
+        pads_ = std::make_unique<SdlGamepads>(sdl_, [wakeUp = wakeUp_.get()] { wakeUp->wake(); });
     sdl_.startTextInput();
     sdl_.showWindow(window_);
     if (sdl_.getWindowSurface(window_) == nullptr) {
@@ -371,46 +369,14 @@ bool SdlWindow::pollEvent(SDL_Event& event) {
 
 void SdlWindow::taken(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) trace("key");
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
-        // Added names the device's index, removed its instance, which the pad opened keeps.
-        if (SDL_GameController* pad = sdl_.gameControllerOpen(event.cdevice.which)) {
-            const SDL_JoystickID instance =
-                sdl_.joystickInstanceId(sdl_.gameControllerGetJoystick(pad));
-            if (std::find(pads_.begin(), pads_.end(), instance) == pads_.end()) {
-                pads_.push_back(instance);
-            }
-            watchPads();
-        }
-    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        if (SDL_GameController* pad = sdl_.gameControllerFromInstanceId(event.cdevice.which)) {
-            sdl_.gameControllerClose(pad);
-        }
-        std::erase(pads_, event.cdevice.which);
-        watchPads();
-    }
+    if (pads_ != nullptr) pads_->taken(event);
 }
 
 void SdlWindow::lookAtPads() {
-    if (padsUp_) sdl_.gameControllerUpdate();
+    if (pads_ != nullptr) pads_->look();
 }
 
-void SdlWindow::watchPads() {
-    std::vector<std::string> paths;
-    bool unwatched = padWatcher_ == nullptr || sdl_.gameControllerPath == nullptr;
-    for (const SDL_JoystickID instance : pads_) {
-        SDL_GameController* pad = sdl_.gameControllerFromInstanceId(instance);
-        const char* path = pad != nullptr && sdl_.gameControllerPath != nullptr
-                               ? sdl_.gameControllerPath(pad)
-                               : nullptr;
-        if (path != nullptr && *path != '\0') {
-            paths.emplace_back(path);
-        } else {
-            unwatched = true;
-        }
-    }
-    if (padWatcher_ != nullptr && !padWatcher_->watch(paths)) unwatched = true;
-    padsUnwatched_ = unwatched && !pads_.empty();
-}
+bool SdlWindow::padsUnwatched() const { return pads_ != nullptr && pads_->unwatched(); }
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     if (!videoUp_ || LostDisplay::lost()) return false;
@@ -419,7 +385,7 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     for (;;) {
         std::int64_t sleep =
             deadline == Never ? Never : std::max<std::int64_t>(deadline - nowNs(), 0);
-        if (padsUnwatched_) sleep = std::min(sleep, InputLookNs);
+        if (padsUnwatched()) sleep = std::min(sleep, InputLookNs);
         int timeoutMs = -1;
         if (sleep != Never) {
             const std::int64_t ms = (sleep + NsPerMs - 1) / NsPerMs;
@@ -432,7 +398,7 @@ bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
             return true;
         }
         if (deadline != Never && nowNs() >= deadline) return false;
-        if (!padsUnwatched_ || LostDisplay::lost()) return false;
+        if (!padsUnwatched() || LostDisplay::lost()) return false;
     }
 }
 
@@ -445,8 +411,8 @@ bool SdlWindow::waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs) {
             sleep = deadline - nowNs();
             if (sleep <= 0) return false;
         }
-        if (readsInput_ || padsUnwatched_) sleep = std::min(sleep, InputLookNs);
-        // Woken by a signal: the caller looks for what it brought.
+        if (readsInput_ || padsUnwatched()) sleep = std::min(sleep, InputLookNs);
+        // Woken by a signal or a pad: the caller looks for what it brought.
         if (wakeUp_ == nullptr || wakeUp_->wait(sleep)) return false;
     }
 }
@@ -478,9 +444,7 @@ void SdlWindow::close() {
         return;
     }
     // No event is pushed once the video is down; the watcher wakes through the wake-up.
-    padWatcher_.reset();
-    pads_.clear();
-    padsUnwatched_ = false;
+    pads_.reset();
     wakeUp_.reset();
     if (window_ != nullptr) sdl_.stopTextInput();
     if (window_ != nullptr) sdl_.destroyWindow(window_);

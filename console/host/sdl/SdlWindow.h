@@ -20,7 +20,7 @@
 struct SDL_Surface;
 struct SDL_Window;
 struct SdlLibrary;
-class PadWatcher;
+class SdlGamepads;
 class SdlWakeUp;
 
 class SdlWindow final : public WindowEvents {
@@ -89,14 +89,13 @@ class SdlWindow final : public WindowEvents {
     void dump(const SDL_Surface& surface);
     void trace(const char* what);
     // What an event taken from SDL does to the window itself: a gamepad plugged in is opened, one
-    // pulled out closed.
+    // pulled out closed (SdlGamepads).
     void taken(const SDL_Event& event);
     // The wait where SDL's own would look every millisecond: on the wake-up's pipe.
     bool waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs);
     // SDL's look at its pads, which turns their input, their coming and their going into events.
     void lookAtPads();
-    // Hands the watcher the open pads' device files after the pads changed.
-    void watchPads();
+    bool padsUnwatched() const;
     static std::int64_t nowNs();
 
     const SdlLibrary& sdl_;
@@ -106,11 +105,9 @@ class SdlWindow final : public WindowEvents {
     RgbaImage converted_;                   // the picture in the surface's pixel format, for 4:3
     std::unique_ptr<AspectScaler> aspect_;  // for the surface's 4:3 area, made for its size
     bool videoUp_ = false;
-    bool padsUp_ = false;             // SDL's game controllers, for the gamepads
-    bool sdlWaits_ = false;           // SDL's event wait sleeps until an event on this driver
-    bool readsInput_ = false;         // the driver has input of its own to look for
-    std::vector<std::int32_t> pads_;  // the open gamepads' joystick instances
-    bool padsUnwatched_ = false;      // one of them has no device file the watcher can read
+    bool padsUp_ = false;      // SDL's game controllers, for the gamepads
+    bool sdlWaits_ = false;    // SDL's event wait sleeps until an event on this driver
+    bool readsInput_ = false;  // the driver has input of its own to look for
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
     int surfaceWidth_ = 0;
@@ -120,6 +117,6 @@ class SdlWindow final : public WindowEvents {
     int dirtyEnd_ = 0;
     std::FILE* trace_ = nullptr;
     std::unique_ptr<SdlWakeUp> wakeUp_;
-    std::unique_ptr<PadWatcher> padWatcher_;
+    std::unique_ptr<SdlGamepads> pads_;
     bool pointerShown_ = true;
 };
