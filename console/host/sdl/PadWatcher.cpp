@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -128,6 +129,7 @@ void PadWatcher::dropDevice(int fd) {
 }
 
 void PadWatcher::run() {
+    pthread_setname_np(pthread_self(), ThreadName);
     std::int64_t settleEnd = 0;
     std::vector<pollfd> entries;
     for (;;) {

@@ -22,6 +22,9 @@ class PadWatcher {
     static constexpr std::int64_t SettleNs = 2'000'000'000;
     static constexpr std::int64_t SettleStepNs = 100'000'000;
 
+    // The thread's name, as the process's list of threads (top -H, /proc) shows it.
+    static constexpr const char* ThreadName = "pad watcher";
+
     using Wake = std::function<void()>;
 
     // Starts the thread, watching deviceDirectory (and its parent, for the directory's coming) and

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,22 +27,19 @@ constexpr auto Bound = std::chrono::seconds(30);
 // How long a watcher that went back to sleep must stay asleep: several of the pacer's frames.
 constexpr int QuietMs = 200;
 
-std::set<std::string> tasks() {
-    std::set<std::string> names;
+// The process's threads of this name.
+std::vector<std::string> tasksNamed(const std::string& name) {
+    std::vector<std::string> found;
     if (DIR* dir = ::opendir("/proc/self/task")) {
         while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] != '.') names.insert(entry->d_name);
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string line;
+            if (std::getline(comm, line) && line == name) found.emplace_back(entry->d_name);
         }
         ::closedir(dir);
     }
-    return names;
-}
-
-std::string firstWord(const std::string& path) {
-    std::ifstream in(path);
-    std::string word;
-    in >> word;
-    return word;
+    return found;
 }
 
 long voluntarySwitches(const std::string& task) {
@@ -55,15 +51,22 @@ long voluntarySwitches(const std::string& task) {
     return -1;
 }
 
-// True when the thread sleeps in its poll (and not, say, ready to run on a busy machine).
+// True when the thread sleeps in its poll (and not, say, ready to run on a busy machine), with
+// no limit to the sleep: only something to read wakes it.
 bool asleepInPoll(const std::string& task) {
-    const std::string call = firstWord("/proc/self/task/" + task + "/syscall");
-    bool polling = call == std::to_string(SYS_ppoll);
+    std::ifstream syscall("/proc/self/task/" + task + "/syscall");
+    std::string call;
+    std::string fds;
+    std::string count;
+    std::string limit;
+    syscall >> call >> fds >> count >> limit;
+    // poll's third argument is its timeout in milliseconds, ppoll's a pointer to its timespec.
+    bool polling = call == std::to_string(SYS_ppoll) && limit == "0x0";
 #ifdef SYS_poll
-    polling = polling || call == std::to_string(SYS_poll);
+    polling = polling || (call == std::to_string(SYS_poll) && limit == "0xffffffff");
 #endif
     std::ifstream stat("/proc/self/task/" + task + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t close = all.rfind(')');
     return polling && close != std::string::npos && all.compare(close, 4, ") S ") == 0;
 }
@@ -86,12 +89,16 @@ class PadWatcherTest : public ::testing::Test {
     }
 
     void start(const std::string& directory) {
-        const std::set<std::string> before = tasks();
         watcher = std::make_unique<PadWatcher>(directory, [this] { wakes.fetch_add(1); });
-        for (const std::string& task : tasks()) {
-            if (before.count(task) == 0) thread = task;
+        // The thread names itself as it starts.
+        const auto end = Clock::now() + Bound;
+        std::vector<std::string> named = tasksNamed(PadWatcher::ThreadName);
+        while (named.size() != 1 && Clock::now() < end) {
+            ::poll(nullptr, 0, 1);
+            named = tasksNamed(PadWatcher::ThreadName);
         }
-        ASSERT_FALSE(thread.empty());
+        ASSERT_EQ(named.size(), 1U);
+        thread = named.front();
     }
     // The write end of a FIFO the watcher reads (opened after it, as a writer needs a reader).
     int writerOf(const std::string& path) {
@@ -104,6 +111,7 @@ class PadWatcherTest : public ::testing::Test {
         while (wakes.load() < count && Clock::now() < end) ::poll(nullptr, 0, 1);
         return wakes.load() >= count;
     }
+    // Waits until the thread sleeps in its poll with no limit.
     bool sleeps() {
         const auto end = Clock::now() + Bound;
         while (!asleepInPoll(thread) && Clock::now() < end) ::poll(nullptr, 0, 1);
@@ -147,7 +155,7 @@ TEST_F(PadWatcherTest, InputWakesOnceThenSleeps) {
     EXPECT_TRUE(wakesReach(2));
 
     watcher.reset();
-    EXPECT_EQ(tasks().count(thread), 0U);
+    EXPECT_TRUE(tasksNamed(PadWatcher::ThreadName).empty());
 }
 
 // A new list of pads is watched as soon as watch() returns, in place of the old one; a file that
@@ -210,25 +218,17 @@ TEST_F(PadWatcherTest, PlugInWakesIncludingLateDirectory) {
         wakes.store(0);
         const std::string directory = scratch.path() + "/" + c.directory;
         start(directory);
-        int expected = 0;
         if (c.madeLate) {
             ASSERT_TRUE(sleeps());
             ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
-            ASSERT_TRUE(wakesReach(++expected)) << c.directory;
+            ASSERT_TRUE(wakesReach(1)) << c.directory;
         }
+        // From a sleep without a limit, a new device wakes it.
         ASSERT_TRUE(sleeps());
-        // Settled long ago or not, a new device wakes at once.
-        expected = wakes.load() + 1;
+        const int expected = wakes.load() + 1;
         std::ofstream(directory + "/event0").put('\n');
         EXPECT_TRUE(wakesReach(expected)) << c.directory;
         // The settling wake-ups stop: the thread sleeps without a limit again.
-        const auto end = Clock::now() + Bound;
-        while (Clock::now() < end) {
-            ASSERT_TRUE(sleeps());
-            const int before = wakes.load();
-            ::poll(nullptr, 0, static_cast<int>(PadWatcher::SettleStepNs / 1'000'000 * 3));
-            if (wakes.load() == before) break;
-        }
         expectStaysAsleep();
     }
 }
