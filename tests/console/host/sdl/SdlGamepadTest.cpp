@@ -250,7 +250,7 @@ TEST_P(SdlGamepadTest, SettledWindowWithPadSleeps) {
     EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), Space);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, SdlGamepadTest, ::testing::Values("offscreen", "x11"),
+INSTANTIATE_TEST_SUITE_P(SdlVideo, SdlGamepadTest, ::testing::Values("offscreen", "x11"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
