@@ -39,7 +39,7 @@ run_ctest build/test
 echo "== ThreadSanitizer: the music, sound and game tests"
 cmake -S . -B build/test-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELEPHANT_WERROR=ON -DELEPHANT_TSAN=ON -DELEPHANT_BENCH=OFF
 cmake --build build/test-tsan -j"$jobs" --target console_tests game_tests
-run_gtest build/test-tsan/tests/console_tests --gtest_filter='Music*:Sdl*:*Tone*:Square*:Futex*:CloseOnExec*'
+run_gtest build/test-tsan/tests/console_tests --gtest_filter='Music*:Sdl*:*Tone*:Square*:Futex*:CloseOnExec*:PadWatcher*'
 run_gtest build/test-tsan/tests/game_tests
 
 echo "== skipped tests"

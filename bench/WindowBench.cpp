@@ -54,8 +54,9 @@ constexpr auto IdleSpan = std::chrono::seconds(20);
 constexpr auto SettleLimit = std::chrono::seconds(30);
 constexpr auto SettleSpan = std::chrono::seconds(3);
 // Once the sound device has closed, a while after the last note of the title's tunes, the game
-// keeps its own threads: the program's, the window's wake-up and the sound's control thread.
-constexpr std::size_t SettledThreads = 3;
+// keeps its own threads: the program's, the window's wake-up, the gamepads' watcher and the
+// sound's control thread.
+constexpr std::size_t SettledThreads = 4;
 constexpr auto Timeout = std::chrono::seconds(20);
 // A press comes this long after the frame before it showed, so that it finds the game waiting.
 constexpr milliseconds PressGap{20};

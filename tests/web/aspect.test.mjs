@@ -27,19 +27,34 @@ async function openPage(viewport, query = '') {
     return { page, errors };
 }
 
-// The canvas as laid out, the room the page leaves it, the touch controls' boxes and the toggle.
+// The canvas as laid out, every control of the page that is shown (its own controls, the end's
+// line, the touch controls) with whether a pointer at its centre reaches it, the room the page's
+// own controls take under the picture, and the toggle.
 const Layout = `(() => {
     const canvas = document.getElementById('grid');
-    const screen = elephantPage.screen;
     const box = (element) => {
         const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
         return { left, top, right, bottom, width, height };
     };
-    const controls = [...document.querySelectorAll('[data-key]')].filter((e) => e.offsetParent !== null);
+    const shown = (element) => { const { width, height } = element.getBoundingClientRect(); return width > 0 && height > 0; };
+    const outer = (element) => {
+        const style = getComputedStyle(element);
+        return element.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    };
+    const selector = '#controls, #controls label, #controls input, #notice, #end, #end button, [data-key]';
+    const controls = [...document.querySelectorAll(selector)].filter(shown).map((element) => {
+        const at = box(element);
+        const top = document.elementFromPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+        const name = element.id || element.getAttribute('aria-label') || element.tagName + ' ' + element.textContent.trim();
+        return { name, ...at, reached: top !== null && (element.contains(top) || top.contains(element)) };
+    });
+    const under = [...document.querySelectorAll('#controls, #end')].filter(shown)
+        .filter((element) => element.getBoundingClientRect().top >= canvas.getBoundingClientRect().bottom)
+        .reduce((sum, element) => sum + outer(element), 0);
     return {
         canvas: box(canvas),
-        room: { width: innerWidth - screen.reservedWidth(), height: innerHeight - screen.reserved() },
-        controls: controls.map(box),
+        controls,
+        under,
         rendering: getComputedStyle(canvas).imageRendering,
         background: getComputedStyle(document.body).backgroundColor,
         squareChecked: document.getElementById('square-pixels').checked,
@@ -50,43 +65,91 @@ const layoutOf = (page) => evaluate(page, Layout);
 const near = (actual, expected, tolerance = 1) => Math.abs(actual - expected) <= tolerance;
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-// Each picture's shape, at a desktop's and at a phone's viewports.
+// What holds for the picture and every control at a viewport: the box has the picture's shape,
+// lies in the viewport, and no control lies over it or outside the viewport or under another
+// element where a pointer would look for it.
+function checkLayout({ canvas, controls, background }, viewport, aspect, label) {
+    assert.ok(Math.abs(canvas.width / canvas.height / aspect - 1) <= 0.01,
+        `${label}: the canvas is ${canvas.width}x${canvas.height}`);
+    assert.ok(canvas.left >= 0 && canvas.top >= 0 && canvas.right <= viewport.width &&
+        canvas.bottom <= viewport.height, `${label}: the canvas is outside the viewport: ${JSON.stringify(canvas)}`);
+    assert.ok(controls.some(({ name }) => name === 'square-pixels'), `${label}: the toggle is not shown`);
+    for (const control of controls) {
+        const seen = JSON.stringify({ control, canvas });
+        assert.ok(!overlap(control, canvas), `${label}: ${control.name} lies over the picture: ${seen}`);
+        assert.ok(control.left >= 0 && control.top >= 0 && control.right <= viewport.width &&
+            control.bottom <= viewport.height, `${label}: ${control.name} is outside the viewport: ${seen}`);
+        assert.ok(control.reached, `${label}: ${control.name} is covered: ${seen}`);
+    }
+    assert.equal(background, 'rgb(0, 0, 0)', label);
+}
+
+// Each picture's shape, as large as the page allows with its controls beside it where the black
+// margin has room for them, under it where not: `box` is the exact box, centred on the page;
+// `tight` the side that meets the page's edge (with, for the height, what lies under the picture);
+// in landscape the touch layout keeps the page's controls beside the picture too.
 const Shapes = [
-    { name: 'a desktop at 4:3', viewport: Desktop, query: '', aspect: 4 / 3, rendering: ['auto'] },
-    { name: 'a desktop at square pixels', viewport: Desktop, query: '?pixels=square', aspect: 9 / 5,
-        rendering: ['pixelated', 'crisp-edges'], size: { width: 1440, height: 800 } },
+    { name: 'a 1920x1080 desktop at 4:3', viewport: Desktop, query: '', aspect: 4 / 3, rendering: ['auto'],
+        box: { width: 1440, height: 1080 } },
+    { name: 'a 1920x1080 desktop at square pixels', viewport: Desktop, query: '?pixels=square', aspect: 9 / 5,
+        rendering: ['pixelated', 'crisp-edges'], box: { width: 1440, height: 800 } },
+    { name: 'a 1366x768 desktop at 4:3', viewport: { width: 1366, height: 768, mobile: false }, query: '',
+        aspect: 4 / 3, rendering: ['auto'], box: { width: 1024, height: 768 } },
+    { name: 'a 1024x768 desktop at 4:3', viewport: { width: 1024, height: 768, mobile: false }, query: '',
+        aspect: 4 / 3, rendering: ['auto'], tight: 'height', underAtLeast: 10 },
     { name: 'a phone in portrait at 4:3', viewport: Portrait, query: '', aspect: 4 / 3, rendering: ['auto'],
-        acrossTheWidth: true },
-    { name: 'a phone in landscape at 4:3', viewport: Landscape, query: '', aspect: 4 / 3, rendering: ['auto'] },
+        tight: 'width' },
+    { name: 'a phone in landscape at 4:3', viewport: Landscape, query: '', aspect: 4 / 3, rendering: ['auto'],
+        tight: 'height', nothingUnder: true },
 ];
 
 for (const shape of Shapes) {
-    test(`on ${shape.name} the canvas's box is the picture's shape, as large as the room allows, centred on black`, async () => {
+    test(`on ${shape.name} the canvas's box is the picture's shape, as large as the page allows beside its controls, centred on black`, async () => {
         const { page, errors } = await openPage(shape.viewport, shape.query);
-        const { canvas, room, controls, rendering, background } = await layoutOf(page);
-        const aspect = canvas.width / canvas.height;
-        assert.ok(Math.abs(aspect / shape.aspect - 1) <= 0.01, `the canvas is ${canvas.width}x${canvas.height}`);
+        const layout = await layoutOf(page);
+        const { canvas, under, rendering } = layout;
+        const { viewport } = shape;
+        checkLayout(layout, viewport, shape.aspect, shape.name);
         assert.ok(shape.rendering.includes(rendering), `the canvas is drawn ${rendering}`);
-        if (shape.size) {
-            assert.deepEqual({ width: canvas.width, height: canvas.height }, shape.size);
-        } else {
-            assert.ok(near(canvas.width, room.width) || near(canvas.height, room.height),
-                `the canvas ${canvas.width}x${canvas.height} does not fill the room ${room.width}x${room.height}`);
+        if (shape.box) {
+            assert.deepEqual({ width: canvas.width, height: canvas.height }, shape.box);
+            assert.deepEqual({ left: canvas.left, top: canvas.top },
+                { left: (viewport.width - shape.box.width) / 2, top: (viewport.height - shape.box.height) / 2 });
         }
-        if (shape.acrossTheWidth) assert.ok(near(canvas.width, shape.viewport.width), `${canvas.width} wide`);
-        assert.ok(canvas.left >= 0 && canvas.top >= 0 && canvas.right <= shape.viewport.width &&
-            canvas.bottom <= shape.viewport.height, `the canvas is outside the viewport: ${JSON.stringify(canvas)}`);
-        if (controls.length === 0) {
-            assert.ok(near(canvas.left, shape.viewport.width - canvas.right), `not centred: ${JSON.stringify(canvas)}`);
+        if (shape.tight === 'width') assert.ok(near(canvas.width, viewport.width), `${canvas.width} wide`);
+        if (shape.tight === 'height') {
+            assert.ok(near(canvas.height + under, viewport.height),
+                `the canvas is ${canvas.height} high with ${under} under it in ${viewport.height}`);
         }
-        for (const control of controls) {
-            assert.ok(!overlap(control, canvas), `a control lies over the picture: ${JSON.stringify(control)}`);
-        }
-        assert.equal(background, 'rgb(0, 0, 0)');
+        if (shape.underAtLeast !== undefined) assert.ok(under >= shape.underAtLeast, `${under} under the picture`);
+        if (shape.nothingUnder) assert.equal(under, 0, 'the controls under the picture take its height');
         assert.deepEqual(errors, []);
         await page.close();
     });
 }
+
+test('the end\'s line and its button take none of the picture where the margin holds them, and lie over none of it', async () => {
+    const cases = [
+        { viewport: Desktop, box: { width: 1440, height: 1080 } },
+        { viewport: { width: 1024, height: 768, mobile: false } },
+        { viewport: Landscape },
+    ];
+    for (const { viewport, box } of cases) {
+        const label = `${viewport.width}x${viewport.height}`;
+        const { page, errors } = await openPage(viewport);
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Space');
+        await waitFor(page, 'elephantPage.screen.frames > 1');
+        await page.keyboard.press('F10');
+        await waitFor(page, "!document.getElementById('end').hidden");
+        const layout = await layoutOf(page);
+        checkLayout(layout, viewport, 4 / 3, label);
+        assert.ok(layout.controls.some(({ name }) => name === 'again'), `${label}: no button to start again`);
+        if (box) assert.deepEqual({ width: layout.canvas.width, height: layout.canvas.height }, box, label);
+        assert.deepEqual(errors, []);
+        await page.close();
+    }
+});
 
 // Whether the visible canvas is the frame enlarged by its whole factors, every pixel of it: the
 // factors, and the first pixel that differs from the frame's pixel it enlarges.
@@ -112,9 +175,9 @@ const Enlarged = `(() => {
 })()`;
 
 test('the canvas holds the frame enlarged by the largest whole factors that fit, through a change of picture and of size', async () => {
-    // At 1920x1080 the page's line of controls under the picture leaves a 4:3 box under 1440 wide.
+    // At 1920x1080 the 4:3 box is 1440x1080, its controls in the margin beside it: two across.
     const cases = [
-        { viewport: Desktop, query: '', factors: { x: 1, y: 2 } },
+        { viewport: Desktop, query: '', factors: { x: 2, y: 2 } },
         { viewport: Desktop, query: '?pixels=square', factors: { x: 2, y: 2 } },
         { viewport: { width: 1920, height: 1440, mobile: false }, query: '', factors: { x: 2, y: 3 } },
         { viewport: Portrait, query: '', factors: { x: 1, y: 1 } },

@@ -80,7 +80,11 @@ const SdlLibrary* open() {
         find(handle, "SDL_TLSCleanup", library.tlsCleanup) &&
         find(handle, "SDL_GameControllerOpen", library.gameControllerOpen) &&
         find(handle, "SDL_GameControllerClose", library.gameControllerClose) &&
-        find(handle, "SDL_GameControllerFromInstanceID", library.gameControllerFromInstanceId);
+        find(handle, "SDL_GameControllerFromInstanceID", library.gameControllerFromInstanceId) &&
+        find(handle, "SDL_GameControllerGetJoystick", library.gameControllerGetJoystick) &&
+        find(handle, "SDL_JoystickInstanceID", library.joystickInstanceId) &&
+        find(handle, "SDL_GameControllerUpdate", library.gameControllerUpdate);
+    find(handle, "SDL_GameControllerPath", library.gameControllerPath);
     // The library stays loaded for the rest of the run: its threads may outlive any one output.
     return complete ? &library : nullptr;
 }

@@ -51,6 +51,12 @@ struct SdlLibrary {
     decltype(&::SDL_GameControllerOpen) gameControllerOpen;
     decltype(&::SDL_GameControllerClose) gameControllerClose;
     decltype(&::SDL_GameControllerFromInstanceID) gameControllerFromInstanceId;
+    decltype(&::SDL_GameControllerGetJoystick) gameControllerGetJoystick;
+    decltype(&::SDL_JoystickInstanceID) joystickInstanceId;
+    // SDL's look at its pads, which the window makes itself: SDL's own would be every millisecond.
+    decltype(&::SDL_GameControllerUpdate) gameControllerUpdate;
+    // A pad's device file, for the window's watch on it; nullptr in an SDL older than 2.24.
+    decltype(&::SDL_GameControllerPath) gameControllerPath;
 
     // What a player is told when load() gives nullptr.
     static constexpr const char* LoadFailure =

@@ -64,6 +64,10 @@ void SdlWakeUp::wakeFromSignal() noexcept {
     errno = savedErrno;
 }
 
+void SdlWakeUp::wake() noexcept {
+    if (writeFd_ >= 0) writeByte(writeFd_, WakeByte);
+}
+
 bool SdlWakeUp::wait(std::int64_t timeoutNs) {
     // Without a pipe (none could be made) this is a sleep that only a signal cuts short.
     pollfd entry{readFd_, POLLIN, 0};

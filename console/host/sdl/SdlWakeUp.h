@@ -27,6 +27,8 @@ class SdlWakeUp {
     // Puts an event into SDL's queue soon (IntoSdlQueue), or ends the wait under way or the next
     // (OwnWait), from a signal handler; async-signal-safe. Does nothing while no SdlWakeUp lives.
     static void wakeFromSignal() noexcept;
+    // The same from another of the program's threads, for as long as this one lives.
+    void wake() noexcept;
 
     // OwnWait: sleeps until a wake-up comes or timeoutNs (Never: no limit) has passed; true
     // when woken, every wake-up that had come taken.

@@ -11,6 +11,7 @@
 #include "console/MonotonicClock.h"
 #include "console/Units.h"
 #include "console/host/sdl/LostDisplay.h"
+#include "console/host/sdl/SdlGamepads.h"
 #include "console/host/sdl/SdlLibrary.h"
 #include "console/host/sdl/SdlWakeUp.h"
 #include "console/host/sdl/SignalsHeld.h"
@@ -30,7 +31,8 @@ constexpr const char* DriverVariable = "SDL_VIDEODRIVER";
 constexpr const char* DisplayVariable = "DISPLAY";
 constexpr const char* WaylandDisplayVariable = "WAYLAND_DISPLAY";
 // Where the window waits on its own pipe, a driver with input of its own is looked at this often,
-// so that a key waits less than one of the loop's frames.
+// so that a key waits less than one of the loop's frames; so are the pads while one of them cannot
+// be watched (SDL's virtual joystick has no device file, a file may be closed to the player).
 constexpr std::int64_t InputLookNs = 10 * NsPerMs;
 
 // The wake-up of a window whose display was lost, kept where the leak checker still sees it for
@@ -104,7 +106,10 @@ bool SdlWindow::create(std::string& failure) {
     }
     videoUp_ = true;
     // Gamepads are a choice: without SDL's game controllers the window plays on the keyboard.
-    // Those connected now and those plugged in later each come as an event that opens them.
+    // Those connected now and those plugged in later each come as an event that opens them. SDL
+    // would look at them every millisecond while its wait sleeps, as long as one is connected;
+    // the window looks at them itself each time it wakes, and PadWatcher wakes it.
+    sdl_.setHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     padsUp_ = sdl_.initSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     lock.unlock();
     const char* current = sdl_.getCurrentVideoDriver();
@@ -161,6 +166,8 @@ bool SdlWindow::create(std::string& failure) {
     options_.icon = nullptr;
     wakeUp_ = std::make_unique<SdlWakeUp>(
         sdl_, sdlWaits_ ? SdlWakeUp::Mode::IntoSdlQueue : SdlWakeUp::Mode::OwnWait);
+    if (padsUp_)
+        pads_ = std::make_unique<SdlGamepads>(sdl_, [wakeUp = wakeUp_.get()] { wakeUp->wake(); });
     sdl_.startTextInput();
     sdl_.showWindow(window_);
     if (sdl_.getWindowSurface(window_) == nullptr) {
@@ -353,34 +360,46 @@ void SdlWindow::trace(const char* what) {
 }
 
 bool SdlWindow::pollEvent(SDL_Event& event) {
-    if (!videoUp_ || LostDisplay::lost() || sdl_.pollEvent(&event) != 1) return false;
+    if (!videoUp_ || LostDisplay::lost()) return false;
+    lookAtPads();
+    if (sdl_.pollEvent(&event) != 1) return false;
     taken(event);
     return true;
 }
 
 void SdlWindow::taken(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN) trace("key");
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
-        sdl_.gameControllerOpen(event.cdevice.which);
-    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        if (SDL_GameController* pad = sdl_.gameControllerFromInstanceId(event.cdevice.which)) {
-            sdl_.gameControllerClose(pad);
-        }
-    }
+    if (pads_ != nullptr) pads_->taken(event);
 }
+
+void SdlWindow::lookAtPads() {
+    if (pads_ != nullptr) pads_->look();
+}
+
+bool SdlWindow::padsUnwatched() const { return pads_ != nullptr && pads_->unwatched(); }
 
 bool SdlWindow::waitEvent(SDL_Event& event, std::int64_t timeoutNs) {
     if (!videoUp_ || LostDisplay::lost()) return false;
     if (!sdlWaits_) return waitOwnEvent(event, timeoutNs);
-    int timeoutMs = -1;
-    if (timeoutNs != Never) {
-        const std::int64_t ms = (timeoutNs + NsPerMs - 1) / NsPerMs;
-        timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+    const std::int64_t deadline = timeoutNs == Never ? Never : nowNs() + timeoutNs;
+    for (;;) {
+        std::int64_t sleep =
+            deadline == Never ? Never : std::max<std::int64_t>(deadline - nowNs(), 0);
+        if (padsUnwatched()) sleep = std::min(sleep, InputLookNs);
+        int timeoutMs = -1;
+        if (sleep != Never) {
+            const std::int64_t ms = (sleep + NsPerMs - 1) / NsPerMs;
+            timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+        }
+        if (timeoutMs == 0) return pollEvent(event);
+        lookAtPads();
+        if (sdl_.waitEventTimeout(&event, timeoutMs) == 1) {
+            taken(event);
+            return true;
+        }
+        if (deadline != Never && nowNs() >= deadline) return false;
+        if (!padsUnwatched() || LostDisplay::lost()) return false;
     }
-    if (timeoutMs == 0) return pollEvent(event);
-    if (sdl_.waitEventTimeout(&event, timeoutMs) != 1) return false;
-    taken(event);
-    return true;
 }
 
 bool SdlWindow::waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs) {
@@ -392,8 +411,8 @@ bool SdlWindow::waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs) {
             sleep = deadline - nowNs();
             if (sleep <= 0) return false;
         }
-        if (readsInput_) sleep = std::min(sleep, InputLookNs);
-        // Woken by a signal: the caller looks for what it brought.
+        if (readsInput_ || padsUnwatched()) sleep = std::min(sleep, InputLookNs);
+        // Woken by a signal or a pad: the caller looks for what it brought.
         if (wakeUp_ == nullptr || wakeUp_->wait(sleep)) return false;
     }
 }
@@ -424,7 +443,8 @@ void SdlWindow::close() {
         videoUp_ = false;
         return;
     }
-    // No event is pushed once the video is down.
+    // No event is pushed once the video is down; the watcher wakes through the wake-up.
+    pads_.reset();
     wakeUp_.reset();
     if (window_ != nullptr) sdl_.stopTextInput();
     if (window_ != nullptr) sdl_.destroyWindow(window_);

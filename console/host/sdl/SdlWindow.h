@@ -20,6 +20,7 @@
 struct SDL_Surface;
 struct SDL_Window;
 struct SdlLibrary;
+class SdlGamepads;
 class SdlWakeUp;
 
 class SdlWindow final : public WindowEvents {
@@ -61,9 +62,11 @@ class SdlWindow final : public WindowEvents {
     void redrawAll() { whole_ = true; }
 
     bool pollEvent(SDL_Event& event) override;
-    // A signal cuts the wait short through SdlWakeUp. Where SDL's wait sleeps until an event,
-    // it is SDL's, the timeout rounded up to its milliseconds; elsewhere the window sleeps on
+    // A signal cuts the wait short through SdlWakeUp, and so does a gamepad's input or a pad
+    // plugged in or pulled out through PadWatcher. Where SDL's wait sleeps until an event, it is
+    // SDL's, the timeout rounded up to its milliseconds; elsewhere the window sleeps on
     // SdlWakeUp's pipe and looks for SDL's events between its sleeps (VideoDriver::readsInput).
+    // Either looks at the pads every InputLookNs while one of them cannot be watched.
     bool waitEvent(SDL_Event& event, std::int64_t timeoutNs) override;
     void toggleFullScreen() override;
     void showPointer(bool shown) override;
@@ -86,10 +89,13 @@ class SdlWindow final : public WindowEvents {
     void dump(const SDL_Surface& surface);
     void trace(const char* what);
     // What an event taken from SDL does to the window itself: a gamepad plugged in is opened, one
-    // pulled out closed.
+    // pulled out closed (SdlGamepads).
     void taken(const SDL_Event& event);
     // The wait where SDL's own would look every millisecond: on the wake-up's pipe.
     bool waitOwnEvent(SDL_Event& event, std::int64_t timeoutNs);
+    // SDL's look at its pads, which turns their input, their coming and their going into events.
+    void lookAtPads();
+    bool padsUnwatched() const;
     static std::int64_t nowNs();
 
     const SdlLibrary& sdl_;
@@ -111,5 +117,6 @@ class SdlWindow final : public WindowEvents {
     int dirtyEnd_ = 0;
     std::FILE* trace_ = nullptr;
     std::unique_ptr<SdlWakeUp> wakeUp_;
+    std::unique_ptr<SdlGamepads> pads_;
     bool pointerShown_ = true;
 };

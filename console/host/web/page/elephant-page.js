@@ -304,10 +304,66 @@
         }
     }
 
-    // An element's height with its margins, in CSS pixels.
+    // An element's height with its margins, in CSS pixels; none while it is hidden.
     function outerHeight(element) {
+        if (element.hidden) return 0;
         const style = window.getComputedStyle(element);
         return element.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    }
+
+    // The narrowest black margin beside the picture that holds the page's own controls, in CSS
+    // pixels: the toggle, the picker and the notice stacked in a column of small text.
+    const BesideMinWidth = 120;
+
+    // Where the page's own controls go (the pixels toggle, the texts picker, the notice and the
+    // end's line): never over the picture, and taking none of its height where there is room
+    // beside it. On a page wider than the picture they lie in a corner of the black margin (the
+    // root's class controls-beside, the margin's width in --margin); on a 4:3 or taller page
+    // they go under it. With the touch controls shown, the page's grid places them: under
+    // everything in portrait, under the pad beside the picture in landscape.
+    class ControlsPlace {
+        constructor(parts, touch) {
+            this.parts = parts;
+            this.touch = touch;
+        }
+
+        // What the touch controls take beside and under the picture, in CSS pixels.
+        touchRoom() {
+            return this.touch ? this.touch.reserved() : { width: 0, height: 0 };
+        }
+
+        // The room the picture has with the controls beside it, in CSS pixels: none, when they
+        // can only go under it.
+        besideRoom() {
+            const touch = this.touchRoom();
+            if (this.touch && this.touch.shown) {
+                if (touch.height > 0) return null;
+                return { width: window.innerWidth - touch.width, height: window.innerHeight };
+            }
+            return { width: window.innerWidth, height: window.innerHeight };
+        }
+
+        // The room the picture has with the controls under it.
+        underRoom() {
+            const touch = this.touchRoom();
+            const under = this.parts.reduce((sum, part) => sum + outerHeight(part), 0);
+            return { width: window.innerWidth - touch.width, height: window.innerHeight - touch.height - under };
+        }
+
+        // Whether a picture this wide (CSS pixels) leaves the margins the controls need beside it;
+        // the touch layouts keep to their grid, which has the pad's column for them.
+        holdsBeside(boxWidth) {
+            if (this.touch && this.touch.shown) return true;
+            return (window.innerWidth - boxWidth) / 2 >= BesideMinWidth;
+        }
+
+        // The controls laid beside a picture this wide, or under it.
+        place(beside, boxWidth) {
+            const root = document.documentElement;
+            const margin = beside ? Math.floor((window.innerWidth - boxWidth) / 2) : 0;
+            root.classList.toggle('controls-beside', beside && !(this.touch && this.touch.shown));
+            root.style.setProperty('--margin', `${margin}px`);
+        }
     }
 
     // The picture's two shapes: the 4:3 of the PC's monitor the text screen was drawn for, or the
@@ -343,8 +399,8 @@
         return wanted === SquarePixels;
     }
 
-    // The picture, in what the page's other parts leave: reserved() says their height,
-    // reservedWidth() what the touch controls take beside it. The program's frames go into a
+    // The picture, as large as the page allows with its controls placed (ControlsPlace): beside
+    // it where the margins hold them, otherwise under it. The program's frames go into a
     // hidden canvas of the frame's own size (`source`, what the tests compare); the visible one
     // holds it enlarged by the largest whole factor on each axis that fits (nearest neighbour,
     // redrawn only where a frame changed), and is laid out as the 4:3 box, the browser bringing it
@@ -352,7 +408,7 @@
     // only blends with its neighbour along their shared edge. With square pixels the box is the
     // whole-factor picture itself (9:5), never smoothed.
     class Screen {
-        constructor(canvas, toggle, reserved, reservedWidth = () => 0) {
+        constructor(canvas, toggle, place) {
             this.canvas = canvas;
             this.context = canvas.getContext('2d', { alpha: false });
             this.source = document.createElement('canvas');
@@ -363,8 +419,7 @@
             this.factorY = 0;
             this.toggle = toggle;
             this.square = squarePixelsWanted();
-            this.reserved = reserved;
-            this.reservedWidth = reservedWidth;
+            this.place = place;
             this.frames = 0;
             this.firstFrameAt = 0;
             this.lastFrameAt = 0;
@@ -387,29 +442,39 @@
             this.fit();
         }
 
-        fit() {
+        // The picture's box in device pixels for a room in CSS pixels.
+        boxFor(room) {
             const ratio = window.devicePixelRatio || 1;
-            const width = Math.max(1, window.innerWidth - this.reservedWidth()) * ratio;
-            const height = Math.max(1, window.innerHeight - this.reserved()) * ratio;
-            let boxWidth;
-            let boxHeight;
+            const width = Math.max(1, room.width) * ratio;
+            const height = Math.max(1, room.height) * ratio;
             if (this.square) {
                 // Whole device pixels per frame pixel where it fits.
                 let scale = Math.min(width / FrameWidth, height / FrameHeight);
                 if (scale >= 1) scale = Math.floor(scale);
-                boxWidth = FrameWidth * scale;
-                boxHeight = FrameHeight * scale;
-            } else {
-                // The largest 4:3 box, in whole device pixels.
-                boxWidth = Math.max(1, Math.floor(Math.min(width, (height * AspectWidth) / AspectHeight)));
-                boxHeight = Math.max(1, Math.min(Math.floor(height),
-                    Math.round((boxWidth * AspectHeight) / AspectWidth)));
+                return { width: FrameWidth * scale, height: FrameHeight * scale };
             }
+            // The largest 4:3 box, in whole device pixels.
+            const boxWidth = Math.max(1, Math.floor(Math.min(width, (height * AspectWidth) / AspectHeight)));
+            return {
+                width: boxWidth,
+                height: Math.max(1, Math.min(Math.floor(height), Math.round((boxWidth * AspectHeight) / AspectWidth))),
+            };
+        }
+
+        fit() {
+            const ratio = window.devicePixelRatio || 1;
+            // The whole page's height where the controls fit beside the picture, else what they
+            // leave under it.
+            const beside = this.place.besideRoom();
+            let box = beside ? this.boxFor(beside) : null;
+            const besideFits = box !== null && this.place.holdsBeside(box.width / ratio);
+            this.place.place(besideFits, box ? box.width / ratio : 0);
+            if (!besideFits) box = this.boxFor(this.place.underRoom());
             this.canvas.classList.toggle('square-pixels', this.square);
-            this.canvas.style.width = `${boxWidth / ratio}px`;
-            this.canvas.style.height = `${boxHeight / ratio}px`;
-            this.enlargeBy(Math.max(1, Math.floor(boxWidth / FrameWidth)),
-                Math.max(1, Math.floor(boxHeight / FrameHeight)));
+            this.canvas.style.width = `${box.width / ratio}px`;
+            this.canvas.style.height = `${box.height / ratio}px`;
+            this.enlargeBy(Math.max(1, Math.floor(box.width / FrameWidth)),
+                Math.max(1, Math.floor(box.height / FrameHeight)));
         }
 
         // The visible canvas at these whole factors, redrawn whole from the frame when they change.
@@ -598,10 +663,8 @@
             const grid = document.getElementById('grid');
             // The on-screen controls of a touch screen give their keys on the canvas, as the keyboard.
             this.touch = window.ElephantTouchControls ? new window.ElephantTouchControls(grid) : null;
-            const touchRoom = () => (this.touch ? this.touch.reserved() : { width: 0, height: 0 });
-            this.screen = new Screen(grid, document.getElementById('square-pixels'),
-                () => outerHeight(controls) + (this.end.hidden ? 0 : outerHeight(this.end)) + touchRoom().height,
-                () => touchRoom().width);
+            this.controlsPlace = new ControlsPlace([controls, this.end], this.touch);
+            this.screen = new Screen(grid, document.getElementById('square-pixels'), this.controlsPlace);
             if (this.touch) this.touch.onLayout = () => this.screen.fit();
             this.audio = new AudioLink();
             this.audio.onReady = () => this.program && this.program.wake();

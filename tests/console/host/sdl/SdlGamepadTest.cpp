@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "console/BreakMark.h"
@@ -15,12 +17,14 @@
 #include "console/host/sdl/WindowPresentation.h"
 #include "console/host/sdl/WindowSignals.h"
 #include "console/keys/PadRepeat.h"
+#include "tests/e2e/XServer.h"
 #include "tests/support/FakeSignals.h"
 #include "tests/support/IgnoredLeaks.h"
 
 // A gamepad plugged into the running window, as SDL's virtual joystick with the game
 // controller's layout: SDL's own game-controller events reach the window's key source, which
-// turns them into the keys a round is played with.
+// turns them into the keys a round is played with. Each test runs on the offscreen driver, where
+// the window waits itself, and on x11 (an Xvfb of the test's own), where SDL's wait sleeps.
 namespace {
 constexpr std::int64_t Ms = 1'000'000;
 // Generous: only a gamepad that never arrives would take this long.
@@ -30,6 +34,42 @@ constexpr KeyPair Right{0x00, 0x4D};
 constexpr KeyPair Up{0x00, 0x48};
 constexpr KeyPair F4{0x00, 0x3E};
 constexpr KeyPair F1{0x00, 0x3B};
+// A settled wait this long with the pad connected...
+constexpr std::int64_t SettledNs = 500 * Ms;
+// ...wakes the window's thread fewer times than this: looking every millisecond would be about
+// 500, looking at the pad every 10 ms about 50; the bound leaves room for a loaded machine.
+constexpr long SettledSwitchBound = 150;
+
+long voluntarySwitches() {
+    std::ifstream in("/proc/thread-self/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    }
+    return -1;
+}
+
+// Sets an environment variable for a test's life, the previous value back afterwards.
+class EnvironmentValue {
+  public:
+    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentValue() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
 
 // SDL's virtual joysticks, from the library the window loaded.
 struct VirtualPads {
@@ -69,10 +109,16 @@ class NoPresentation final : public WindowPresentation {
     void redraw() override {}
 };
 
-class SdlGamepadTest : public ::testing::Test {
+class SdlGamepadTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string driver = GetParam();
+        if (driver == "x11") {
+            if (!XServer::available({})) GTEST_SKIP() << "needs Xvfb";
+            server = std::make_unique<XServer>(1024, 768);
+            display = std::make_unique<EnvironmentValue>("DISPLAY", server->display());
+        }
+        setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
         // The offscreen window never has the keyboard's focus, and SDL holds a gamepad's events
         // back from a window without it.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
@@ -82,7 +128,7 @@ class SdlGamepadTest : public ::testing::Test {
         options.pictureHeight = 400;
         std::string failure;
         window = SdlWindow::open(options, failure);
-        if (window == nullptr) GTEST_SKIP() << "no offscreen window: " << failure;
+        if (window == nullptr) GTEST_SKIP() << "no " << driver << " window: " << failure;
         ASSERT_TRUE(pads.load());
         signals.install({&breakMark, &silence, &silenceCount});
         keys = std::make_unique<SdlKeySource>(*window, presentation, signals, monotonic);
@@ -132,6 +178,9 @@ class SdlGamepadTest : public ::testing::Test {
     static void silence(void* context) noexcept { ++*static_cast<int*>(context); }
 
     IgnoredLeaks sdlVideoLeaks;
+    // Outlive the window: it closes before its display goes.
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<EnvironmentValue> display;
     HostMonotonicClock monotonic;
     NoPresentation presentation;
     FakeSignals hostSignals;
@@ -148,7 +197,7 @@ class SdlGamepadTest : public ::testing::Test {
 // The keys of a round from a gamepad plugged in after the window opened: A starts it (Space),
 // the d-pad held moves and repeats after the keyboard's delay, the stick past its dead zone
 // moves, Start and Back are F4 and F1, and B is the break that silences the music.
-TEST_F(SdlGamepadTest, VirtualGamepadPlaysARound) {
+TEST_P(SdlGamepadTest, VirtualGamepadPlaysARound) {
     EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), Space);
 
     pads.setButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
@@ -181,4 +230,28 @@ TEST_F(SdlGamepadTest, VirtualGamepadPlaysARound) {
     }
     EXPECT_EQ(silenceCount, 1);
 }
+
+// With a pad connected and nothing happening, the window's wait sleeps: its thread is not woken
+// every millisecond (SDL's own look at connected pads), only at the modest pace at which the
+// window looks at a pad it cannot watch (the virtual one has no device file).
+TEST_P(SdlGamepadTest, SettledWindowWithPadSleeps) {
+    SDL_Event event;
+    while (window->pollEvent(event)) {
+    }
+    const long before = voluntarySwitches();
+    const std::int64_t end = monotonic.nowNs() + SettledNs;
+    for (std::int64_t now = monotonic.nowNs(); now < end; now = monotonic.nowNs()) {
+        window->waitEvent(event, end - now);
+    }
+    const long woken = voluntarySwitches() - before;
+    RecordProperty("voluntarySwitches", std::to_string(woken));
+    EXPECT_LT(woken, SettledSwitchBound);
+    // Still read: the pad's button after the settled wait comes through.
+    EXPECT_EQ(tap(SDL_CONTROLLER_BUTTON_A), Space);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlVideo, SdlGamepadTest, ::testing::Values("offscreen", "x11"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 }  // namespace
