@@ -25,6 +25,8 @@ const UsageRounds = 5;
 const SettleMs = 5000;
 // The round's tunes are over and the silence has closed the audio context within this.
 const ClosedWithinMs = 60000;
+// The page stops listening for pads a minute after its last use.
+const PadRestWithinMs = 90000;
 const CpuTarget = 0.2;
 const WakeupTarget = 5;
 const Probes = 200;
@@ -240,6 +242,12 @@ async function settledAgainstEmpty(browser, address) {
             isClosed = true;
         } catch {
             // A page that only suspends its context is measured as it is.
+        }
+        // Nobody at the page: after its rest it no longer listens for pads.
+        try {
+            await waitFor(settled.session, '!(elephantPage.gamepads && elephantPage.gamepads.listening)', PadRestWithinMs);
+        } catch {
+            // A page that listens for good is measured as it is.
         }
         const used = await usage(pid, settled.session);
         await settled.page.close();

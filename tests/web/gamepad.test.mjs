@@ -31,6 +31,19 @@ const FakePad = `(() => {
         },
         set(button, pressed) { pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 }; },
     };
+    // The pad listeners the page holds, as the browser would count them to decide on reading pads.
+    window.padListeners = 0;
+    const add = window.addEventListener.bind(window);
+    const remove = window.removeEventListener.bind(window);
+    const watched = new Set();
+    window.addEventListener = (type, listener, options) => {
+        if (type === 'gamepadconnected' && !watched.has(listener)) { watched.add(listener); window.padListeners += 1; }
+        add(type, listener, options);
+    };
+    window.removeEventListener = (type, listener, options) => {
+        if (type === 'gamepadconnected' && watched.delete(listener)) window.padListeners -= 1;
+        remove(type, listener, options);
+    };
     navigator.getGamepads = () => {
         window.fakePad.asked += 1;
         return window.fakePad.plugged ? [pad, null, null, null] : [null, null, null, null];
@@ -128,6 +141,50 @@ test('the page looks at the pads only while one is connected, at most 60 times a
     const unplugged = await evaluate(page, 'fakePad.asked');
     await new Promise((done) => setTimeout(done, 500));
     assert.equal(await evaluate(page, 'fakePad.asked'), unplugged, 'looked on after the pad went');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('the page stops listening for pads when nobody uses it and no pad is connected, and starts again at the first use', async () => {
+    const { page, errors } = await openPage();
+    // The page's own listener, and a second set of pads that rests after 300 ms unused.
+    await evaluate(page, `(() => {
+        window.sent = [];
+        window.resting = new ElephantGamepads((control, value, pressed) => sent.push([control, value, pressed]), 300);
+        return true;
+    })()`);
+    assert.equal(await evaluate(page, 'padListeners'), 2, 'a new set of pads listens from its start');
+    await waitFor(page, 'padListeners === 1', 10000);
+    assert.equal(await evaluate(page, 'fakePad.asked'), 0, 'asked for the pads while none was connected');
+    // A pointer's move is a use.
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 10, y: 10 });
+    assert.equal(await evaluate(page, 'padListeners'), 2, 'the first use did not start the listening at once');
+    // A connected pad holds it: its held button stays held past the rest.
+    await evaluate(page, `fakePad.plug(true), fakePad.set(${Button.A}, true), true`);
+    await waitFor(page, 'sent.some(([control, , pressed]) => control === 4 && pressed)');
+    await evaluate(page, 'window.heldAt = performance.now(), true');
+    await waitFor(page, 'performance.now() - heldAt > 1200');
+    assert.equal(await evaluate(page, 'padListeners'), 2, 'stopped listening while a pad was connected');
+    // Hidden, the page rests at once and what the pad held is let go.
+    await evaluate(page, `(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        return true;
+    })()`);
+    assert.equal(await evaluate(page, 'padListeners'), 0, 'listened on while hidden');
+    assert.deepEqual(await evaluate(page, 'sent.at(-1)'), [4, 0, false], 'the held button was not let go');
+    const asked = await evaluate(page, 'fakePad.asked');
+    await evaluate(page, 'window.hiddenAt = performance.now(), true');
+    await waitFor(page, 'performance.now() - hiddenAt > 200');
+    assert.equal(await evaluate(page, 'fakePad.asked'), asked, 'looked at the pads while hidden');
+    // Back in view, the pad connected before is looked at again.
+    await evaluate(page, `(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+        document.dispatchEvent(new Event('visibilitychange'));
+        return true;
+    })()`);
+    assert.equal(await evaluate(page, 'padListeners'), 2, 'not listening again when back in view');
+    await waitFor(page, 'sent.at(-1)[0] === 4 && sent.at(-1)[2] === true');
     assert.deepEqual(errors, []);
     await page.close();
 });
