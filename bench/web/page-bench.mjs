@@ -44,6 +44,21 @@ const PackedTexts = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '
 const BellTexts = Buffer.from([...Array(21).fill('\x07'.repeat(255)),
     ...PackedTexts.toString('latin1').split('\r\n').slice(21)].join('\r\n'), 'latin1');
 
+// The least a page can show of a clock: one character cell of a canvas changed once a second, by a
+// timer, and nothing else; what it costs over the empty page is the browser's own for a visible
+// change a second.
+const OneCellASecond = Buffer.from(`<!DOCTYPE html><canvas id="c" width="720" height="400"></canvas><script>
+const context = document.getElementById('c').getContext('2d', { alpha: false });
+let second = 0;
+const tick = () => {
+    second += 1;
+    context.fillStyle = second % 2 ? '#aaa' : '#000';
+    context.fillRect(0, 0, 9, 16);
+    setTimeout(tick, 1000 - (performance.now() % 1000));
+};
+tick();
+</script>`);
+
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
@@ -230,6 +245,7 @@ async function settledAgainstEmpty(browser, address) {
     const empties = [];
     let closed = 0;
     const padless = [];
+    const floors = [];
     // A settled round: the page, the tunes over, its audio context closed after the silence.
     const settle = async (options) => {
         const settled = await open(browser, address, '', { counting: true, ...options });
@@ -262,6 +278,10 @@ async function settledAgainstEmpty(browser, address) {
         empties.push(await usage(pid));
         await blank.close();
         padless.push((await settle({ withoutPads: true })).used);
+        const least = await browser.newPage();
+        await least.goto(`${address}one-cell-a-second.html`);
+        floors.push(await usage(pid));
+        await least.close();
     }
     // Medians over the rounds: a round now and then catches the browser's own work of the moment
     // (the profile's writes after the loads before), which a mean would spread over all.
@@ -269,6 +289,7 @@ async function settledAgainstEmpty(browser, address) {
     const round = middle(rounds);
     const empty = middle(empties);
     const without = middle(padless);
+    const floor = middle(floors);
     const each = (list) => list.map((u) => `${(u.cpu * 100).toFixed(2)} %/${u.wakeups.toFixed(0)}`).join(', ');
     const against = (u) => `+${((u.cpu - empty.cpu) * 100).toFixed(2)} % of a core ` +
         `(target at most +${CpuTarget} %), +${(u.wakeups - empty.wakeups).toFixed(1)} wake-ups/s ` +
@@ -279,7 +300,10 @@ async function settledAgainstEmpty(browser, address) {
     console.log(`  empty page: ${(empty.cpu * 100).toFixed(2)} % of a core, ${empty.wakeups.toFixed(1)} wake-ups/s (${each(empties)})`);
     console.log(`  settled round without the page's gamepads: ${(without.cpu * 100).toFixed(2)} % of a core, ` +
         `${without.wakeups.toFixed(1)} wake-ups/s (${each(padless)})`);
+    console.log(`  a bare page changing one cell of a canvas once a second: ${(floor.cpu * 100).toFixed(2)} % of a core, ` +
+        `${floor.wakeups.toFixed(1)} wake-ups/s (${each(floors)})`);
     breakdown(rounds, padless, empties);
+    console.log(`the bare page's one cell a second against the empty page: ${against(floor)}`);
     console.log(`settled round without the page's gamepads against the empty page: ${against(without)}`);
     console.log(`settled round against the empty page: ${against(round)}`);
 }
@@ -363,7 +387,8 @@ async function everyFigureButUsage(browser, address) {
 }
 
 if (!usageOnly) sizes();
-const { server, url: address } = await serve(pageDir, 0, new Map([['/bells.led', BellTexts]]));
+const { server, url: address } = await serve(pageDir, 0,
+    new Map([['/bells.led', BellTexts], ['/one-cell-a-second.html', OneCellASecond]]));
 const chromium = await launchBrowser();
 try {
     if (!usageOnly) await everyFigureButUsage(chromium.browser, address);

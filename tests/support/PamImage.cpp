@@ -1,38 +1,14 @@
 #include "tests/support/PamImage.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
+#include <string>
+
+#include "tools/PamFile.h"
 
 namespace PamImage {
-namespace {
-constexpr std::string_view EndOfHeader = "ENDHDR\n";
-}  // namespace
-
 std::optional<RgbaImage> read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t end = bytes.find(EndOfHeader);
-    if (!bytes.starts_with("P7\n") || end == std::string::npos) return std::nullopt;
-    std::istringstream header(bytes.substr(3, end - 3));
-    std::map<std::string, std::string> fields;
-    std::string name;
-    std::string value;
-    while (header >> name >> value) fields[name] = value;
-    if (fields["DEPTH"] != "4" || fields["MAXVAL"] != "255" || fields["TUPLTYPE"] != "RGB_ALPHA") {
-        return std::nullopt;
-    }
-    const int width = std::stoi(fields["WIDTH"]);
-    const int height = std::stoi(fields["HEIGHT"]);
-    RgbaImage image(width, height);
-    const std::size_t start = end + EndOfHeader.size();
-    const std::size_t size = image.pitch() * static_cast<std::size_t>(height);
-    if (bytes.size() != start + size) return std::nullopt;
-    std::copy_n(bytes.data() + start, size, reinterpret_cast<char*>(image.row(0)));
-    return image;
+    std::string failure;
+    return PamFile::read(path.string(), failure);
 }
 
 std::string difference(const RgbaImage& expected, const RgbaImage& actual, Box ignored) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/PatternedImage.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tools/PamFile.h"
 
@@ -15,20 +16,6 @@ std::string header(int width, int height, int depth = 4, int maxValue = 255,
     return "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
            "\nDEPTH " + std::to_string(depth) + "\nMAXVAL " + std::to_string(maxValue) +
            "\nTUPLTYPE " + std::string(type) + "\nENDHDR\n";
-}
-
-// A picture in which every pixel differs from its neighbours, alpha included, and its bytes.
-RgbaImage patterned(int width, int height) {
-    RgbaImage image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(
-                x, y,
-                Rgba{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 13),
-                     static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(x + y)});
-        }
-    }
-    return image;
 }
 
 std::string bytesOf(const RgbaImage& image) {

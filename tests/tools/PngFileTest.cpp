@@ -9,24 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PatternedImage.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tools/PngFile.h"
 
 namespace {
-// A picture in which every pixel differs from its neighbours, alpha included.
-RgbaImage patterned(int width, int height) {
-    RgbaImage image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(
-                x, y,
-                Rgba{static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 13),
-                     static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x)});
-        }
-    }
-    return image;
-}
-
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
