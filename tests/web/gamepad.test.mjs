@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { evaluate, waitFor } from './browser.mjs';
-import { pictureDifference } from './pictures.mjs';
+import { expectPicture, pictureDifference } from './pictures.mjs';
 import { pageFixture } from './fixture.mjs';
 
 
@@ -62,14 +62,9 @@ async function openPage() {
     return { page, errors };
 }
 
-async function expectPicture(page, name, timeoutMs = 10000) {
-    const difference = pictureDifference(name, fixture.pictures.manifest.clock);
-    try {
-        await waitFor(page, `${difference}.then((d) => d.count === 0)`, timeoutMs);
-    } catch {
-        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(page, difference))}`);
-    }
-}
+// The frame is the picture `name`, the round's clock left out.
+const expectRound = (page, name, timeoutMs) =>
+    expectPicture(page, name, fixture.pictures.manifest.clock, timeoutMs);
 
 // The pad's button pressed until the page has looked at it, then let go, and the screen settled.
 async function tap(page, button) {
@@ -83,15 +78,15 @@ test('a pad plugged in while the page runs plays a round: A, the d-pad, Start an
     const { page, errors } = await openPage();
     await evaluate(page, 'fakePad.plug(true), true');
     await tap(page, Button.A);
-    await expectPicture(page, 'round');
+    await expectRound(page, 'round');
     await tap(page, Button.Left);
-    await expectPicture(page, 'stepped', 1000);
+    await expectRound(page, 'stepped', 1000);
     await tap(page, Button.Start);
-    await expectPicture(page, 'round');
+    await expectRound(page, 'round');
     for (const step of fixture.pictures.manifest.script) await tap(page, StepButtons.get(step));
-    await expectPicture(page, 'herded', 1000);
+    await expectRound(page, 'herded', 1000);
     await tap(page, Button.Back);
-    await expectPicture(page, 'title');
+    await expectRound(page, 'title');
     assert.deepEqual(errors, []);
     await page.close();
 });
@@ -101,7 +96,7 @@ test('a d-pad direction or the stick held repeats as a held key: the herder goes
         const { page, errors } = await openPage();
         await evaluate(page, 'fakePad.plug(true), true');
         await tap(page, Button.A);
-        await expectPicture(page, 'round');
+        await expectRound(page, 'round');
         const press = hold === 'd-pad' ? `fakePad.set(${Button.Left}, true)` : 'fakePad.pad.axes[0] = -0.9';
         await evaluate(page, `(() => { ${press}; window.heldAt = performance.now(); return true; })()`);
         await waitFor(page, 'performance.now() - heldAt > 1500');
@@ -145,6 +140,15 @@ test('the page looks at the pads only while one is connected, at most 60 times a
     await page.close();
 });
 
+// The page hidden or back in view, as the browser tells it.
+async function showPage(page, shown) {
+    await evaluate(page, `(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${!shown} });
+        document.dispatchEvent(new Event('visibilitychange'));
+        return true;
+    })()`);
+}
+
 test('the page stops listening for pads when nobody uses it and no pad is connected, and starts again at the first use', async () => {
     const { page, errors } = await openPage();
     // The page's own listener, and a second set of pads that rests after 300 ms unused.
@@ -166,11 +170,7 @@ test('the page stops listening for pads when nobody uses it and no pad is connec
     await waitFor(page, 'performance.now() - heldAt > 1200');
     assert.equal(await evaluate(page, 'padListeners'), 2, 'stopped listening while a pad was connected');
     // Hidden, the page rests at once and what the pad held is let go.
-    await evaluate(page, `(() => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-        document.dispatchEvent(new Event('visibilitychange'));
-        return true;
-    })()`);
+    await showPage(page, false);
     assert.equal(await evaluate(page, 'padListeners'), 0, 'listened on while hidden');
     assert.deepEqual(await evaluate(page, 'sent.at(-1)'), [4, 0, false], 'the held button was not let go');
     const asked = await evaluate(page, 'fakePad.asked');
@@ -178,11 +178,7 @@ test('the page stops listening for pads when nobody uses it and no pad is connec
     await waitFor(page, 'performance.now() - hiddenAt > 200');
     assert.equal(await evaluate(page, 'fakePad.asked'), asked, 'looked at the pads while hidden');
     // Back in view, the pad connected before is looked at again.
-    await evaluate(page, `(() => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
-        document.dispatchEvent(new Event('visibilitychange'));
-        return true;
-    })()`);
+    await showPage(page, true);
     assert.equal(await evaluate(page, 'padListeners'), 2, 'not listening again when back in view');
     await waitFor(page, 'sent.at(-1)[0] === 4 && sent.at(-1)[2] === true');
     assert.deepEqual(errors, []);

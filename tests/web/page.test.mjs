@@ -9,7 +9,7 @@ import { basename, join } from 'node:path';
 import {
     CanvasHash, CanvasLit, evaluate, waitFor,
 } from './browser.mjs';
-import { pictureDifference } from './pictures.mjs';
+import { expectPicture } from './pictures.mjs';
 import { attachRecorder, pitchChange, risingCrossings } from './tones.mjs';
 import { serve } from './serve.mjs';
 import { pageFixture, PackedTextsFile, PageDir } from './fixture.mjs';
@@ -64,14 +64,8 @@ async function pressAndSettle(page, session, key, before, hash = CanvasHash) {
 }
 
 // Waits until the canvas shows the picture `name`, the round's clock left out when asked.
-async function expectPicture(session, name, { withoutClock = false } = {}, timeoutMs = 10000) {
-    const difference = pictureDifference(name, withoutClock ? fixture.pictures.manifest.clock : null);
-    try {
-        await waitFor(session, `${difference}.then((d) => d.count === 0)`, timeoutMs);
-    } catch {
-        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(session, difference))}`);
-    }
-}
+const expectFrame = (session, name, { withoutClock = false } = {}, timeoutMs = 10000) =>
+    expectPicture(session, name, withoutClock ? fixture.pictures.manifest.clock : null, timeoutMs);
 
 // Presses the key and waits until the program says its screen has settled.
 async function pressSettled(page, session, key) {
@@ -105,13 +99,13 @@ test('the title\'s own prompt is the page\'s only one and nothing lies over the 
     assert.equal(await evaluate(session, "document.getElementById('end').hidden"), true);
     assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'suspended');
     assert.equal(await evaluate(session, CanvasLit), true);
-    await expectPicture(session, 'title');
+    await expectFrame(session, 'title');
     const title = await settledPicture(session);
 
     await page.keyboard.press('Enter');
     await waitFor(session, "elephantPage.audio.context.state === 'running'");
     assert.equal(await evaluate(session, CanvasHash), title, 'Enter is no key of the title');
-    await expectPicture(session, 'title');
+    await expectFrame(session, 'title');
     assert.deepEqual(await evaluate(session, OverThePicture), { over: [], prompts: [] });
 
     await page.keyboard.press('Space');
@@ -140,7 +134,7 @@ test('F10 ends the game, the page keeps its last screen and starts it again', as
     await waitFor(session, "!document.getElementById('end').hidden");
     assert.equal(await evaluate(session, 'elephantPage.endStatus'), 0);
     // The screen cleared, the line ended and the cursor shown: the page keeps that last screen.
-    await expectPicture(session, 'ended', {}, 1000);
+    await expectFrame(session, 'ended', {}, 1000);
     const last = await evaluate(session, CanvasHash);
 
     await page.click('#again');
@@ -298,11 +292,11 @@ const FirstGestures = [
 for (const gesture of FirstGestures) {
     test(`${gesture.name} as the first gesture starts the tunes from their first note and shows the ${gesture.picture}`, async () => {
         const { page, session, errors } = await openPage();
-        await expectPicture(session, 'title');
+        await expectFrame(session, 'title');
         await waitFor(session, 'elephantPage.audio.node !== null');
         await attachRecorder(session, 48000);
         await gesture.give(page);
-        await expectPicture(session, gesture.picture, { withoutClock: true });
+        await expectFrame(session, gesture.picture, { withoutClock: true });
         const samples = await evaluate(session, 'window.recording');
         const rate = await evaluate(session, 'elephantPage.audio.context.sampleRate');
         assert.equal(await evaluate(session, 'elephantPage.audio.context.state'), 'running');
@@ -313,7 +307,7 @@ for (const gesture of FirstGestures) {
         if (gesture.picture === 'title') {
             // A click or a key other than Space is nothing to the title; Space starts the round then.
             await page.keyboard.press('Space');
-            await expectPicture(session, 'round', { withoutClock: true });
+            await expectFrame(session, 'round', { withoutClock: true });
         }
         // The tunes play on into the round: its samples are still pushed.
         const pushed = await evaluate(session, 'elephantPage.audio.pushed');
@@ -432,16 +426,16 @@ test('the round, the herder\'s steps, F4 and F1 are the pictures of the screens 
     const { page, session, errors } = await openPage();
     await page.keyboard.press('Enter');
     await page.keyboard.press('Space');
-    await expectPicture(session, 'round', { withoutClock: true });
+    await expectFrame(session, 'round', { withoutClock: true });
     await pressSettled(page, session, 'ArrowLeft');
-    await expectPicture(session, 'stepped', { withoutClock: true }, 1000);
+    await expectFrame(session, 'stepped', { withoutClock: true }, 1000);
     await page.keyboard.press('F4');
-    await expectPicture(session, 'round', { withoutClock: true });
+    await expectFrame(session, 'round', { withoutClock: true });
     // Elephant 3 herded into the pen, each key after the passes of the one before have settled.
     for (const step of fixture.pictures.manifest.script) await pressSettled(page, session, StepKeys.get(step));
-    await expectPicture(session, 'herded', { withoutClock: true }, 1000);
+    await expectFrame(session, 'herded', { withoutClock: true }, 1000);
     await page.keyboard.press('F1');
-    await expectPicture(session, 'title');
+    await expectFrame(session, 'title');
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -1,10 +1,12 @@
 // The pictures the page's canvas must show, drawn by the page's own rasterizer from the end-to-end
 // tests' models of the screen (tests/web/WebPictures.cpp, built for Node with the page), and the
 // in-page comparison of the canvas with one of them.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { evaluate, waitFor } from './browser.mjs';
 
 export const PicturePath = '/expected/';
 
@@ -57,4 +59,15 @@ export function pictureDifference(name, ignored = null) {
         }
         return { count, first };
     })()`;
+}
+
+// Waits until the page's frame is the picture `name` (the rectangle `ignored` left out when given),
+// failing with how they differ.
+export async function expectPicture(session, name, ignored = null, timeoutMs = 10000) {
+    const difference = pictureDifference(name, ignored);
+    try {
+        await waitFor(session, `${difference}.then((d) => d.count === 0)`, timeoutMs);
+    } catch {
+        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(session, difference))}`);
+    }
 }

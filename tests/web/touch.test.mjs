@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { evaluate, waitFor } from './browser.mjs';
-import { pictureDifference } from './pictures.mjs';
+import { expectPicture } from './pictures.mjs';
 import { pageFixture } from './fixture.mjs';
 
 
@@ -72,14 +72,9 @@ async function tapControl(page, name) {
     await lift(page);
 }
 
-async function expectPicture(page, name, timeoutMs = 10000) {
-    const difference = pictureDifference(name, fixture.pictures.manifest.clock);
-    try {
-        await waitFor(page, `${difference}.then((d) => d.count === 0)`, timeoutMs);
-    } catch {
-        assert.fail(`the canvas is not the picture ${name}: ${JSON.stringify(await evaluate(page, difference))}`);
-    }
-}
+// The frame is the picture `name`, the round's clock left out.
+const expectRound = (page, name, timeoutMs) =>
+    expectPicture(page, name, fixture.pictures.manifest.clock, timeoutMs);
 
 // Whether the boxes overlap.
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -157,29 +152,29 @@ for (const viewport of Viewports) {
                 await give(name);
                 await waitFor(page, 'elephantPage.program.settled');
             };
-            await expectPicture(page, 'title');
+            await expectRound(page, 'title');
             // The first touch starts the sound, and is Space besides.
             await give('Space');
-            await expectPicture(page, 'round');
+            await expectRound(page, 'round');
             await waitFor(page, "elephantPage.audio.context.state === 'running'");
             await giveSettled('ArrowLeft');
-            await expectPicture(page, 'stepped', 1000);
+            await expectRound(page, 'stepped', 1000);
             await give('F4');
-            await expectPicture(page, 'round');
+            await expectRound(page, 'round');
             for (const step of fixture.pictures.manifest.script) await giveSettled(StepKeys.get(step));
-            await expectPicture(page, 'herded', 1000);
+            await expectRound(page, 'herded', 1000);
             await give('F1');
-            await expectPicture(page, 'title');
+            await expectRound(page, 'title');
             // The title's tunes sound; Ctrl-C silences them.
             const pushed = await evaluate(page, 'elephantPage.audio.pushed');
             await waitFor(page, `elephantPage.audio.pushed > ${pushed} && elephantPage.audio.context.state === 'running'`);
             await give('Ctrl+C');
             await waitFor(page, "elephantPage.audio.context.state === 'suspended'", 4000);
             await give('Space');
-            await expectPicture(page, 'round');
+            await expectRound(page, 'round');
             await give('F10');
             await waitFor(page, "!document.getElementById('end').hidden");
-            await expectPicture(page, 'ended', 1000);
+            await expectRound(page, 'ended', 1000);
             assert.equal(await evaluate(page, 'elephantPage.endStatus'), 0);
             played.push(await evaluate(page, 'handed'));
             assert.deepEqual(errors, []);
@@ -198,7 +193,7 @@ async function ctrlC(page) {
 test('an arrow of the pad held down repeats as a key held down, and stops when the finger lifts', async () => {
     const { page, errors } = await openPage(Viewports[0]);
     await tapControl(page, 'Space');
-    await expectPicture(page, 'round');
+    await expectRound(page, 'round');
     await waitFor(page, 'elephantPage.program.settled');
     await evaluate(page, `(() => {
         window.seen = [];
